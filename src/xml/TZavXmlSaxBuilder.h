@@ -1,0 +1,59 @@
+#pragma once
+// The streaming XML writer that fixes the bytes of every submission file: byte-order mark,
+// declaration, CR LF before each opening tag, TAB indentation, <x/> for empty elements.
+
+#include "xml/IZavXmlSaxBuilder.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace tcero {
+
+/// One open element of the builder.
+class TZavXmlSaxBuilderTagStackItem {
+public:
+    explicit TZavXmlSaxBuilderTagStackItem(QString name) : FName(std::move(name)) {}
+    const QString& name() const { return FName; }
+    bool comConteudo() const { return FComConteudo; }
+    bool tagValue() const { return FTagValue; }
+    void setComConteudo(bool v) { FComConteudo = v; }
+    void setTagValue(bool v) { FTagValue = v; }
+    /// Same element name (exact, case-sensitive).
+    bool operator==(const TZavXmlSaxBuilderTagStackItem& o) const { return FName == o.FName; }
+
+private:
+    QString FName;
+    bool FComConteudo = false;
+    bool FTagValue = false;
+};
+
+class TZavXmlSaxBuilder final : public IZavXmlSaxBuilder {
+public:
+    /// A builder for the file fileName; nothing touches the disk before build().
+    static std::shared_ptr<IZavXmlSaxBuilder> Create(const QString& fileName);
+
+    explicit TZavXmlSaxBuilder(QString fileName);
+
+    IZavXmlSaxBuilder& configEncoding(XmlEncoding encoding) override;
+    IZavXmlSaxBuilder& configIndent() override;
+    IZavXmlSaxBuilder& comment(const QString& value) override;
+    IZavXmlSaxBuilder& beginTag(const QString& name) override;
+    IZavXmlSaxBuilder& attrTag(const QString& name, const QString& value) override;
+    IZavXmlSaxBuilder& tagValue(const QString& value) override;
+    IZavXmlSaxBuilder& endTag(const QString& name) override;
+    void build() override;
+
+    /// The document as built so far (for tests and diagnostics).
+    const QString& texto() const { return sb; }
+
+private:
+    QString sb;
+    QString FFilename;
+    XmlEncoding FEncoding = XmlEncoding::Utf8;
+    std::vector<TZavXmlSaxBuilderTagStackItem> FTagStack;
+    bool FIndentOn = false;   // indentation stack exists (configIndent was called)
+    int FIndentDepth = 0;     // number of TABs on the indentation stack
+};
+
+} // namespace tcero
