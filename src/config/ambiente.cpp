@@ -1,1 +1,78 @@
-// em construção
+#include "config/ambiente.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace tcero {
+
+namespace {
+QString& pastaProgramaDefinida()
+{
+    static QString pasta;
+    return pasta;
+}
+
+QString ComBarraFinal(QString pasta)
+{
+    if (!pasta.endsWith(BarraDir()))
+        pasta += BarraDir();
+    return pasta;
+}
+} // namespace
+
+QString GetEnvVarValue(const QString& VarName)
+{
+    return qEnvironmentVariable(VarName.toLocal8Bit().constData());
+}
+
+QChar BarraDir()
+{
+    return QDir::separator();
+}
+
+QString PastaPrograma()
+{
+    if (!pastaProgramaDefinida().isEmpty())
+        return pastaProgramaDefinida();
+    const QString pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return ComBarraFinal(QDir::toNativeSeparators(pasta));
+}
+
+void DefinirPastaPrograma(const QString& pasta)
+{
+    pastaProgramaDefinida() = pasta.isEmpty() ? QString() : ComBarraFinal(pasta);
+}
+
+QString NomeExecutavel()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+QString ArquivoSemCaixa(const QString& pasta, const QString& nome)
+{
+    const QString exato = pasta + nome;
+    if (QFileInfo::exists(exato))
+        return exato;
+    const QDir dir(pasta.isEmpty() ? QStringLiteral(".") : pasta);
+    for (const QString& candidato : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (candidato.compare(nome, Qt::CaseInsensitive) == 0)
+            return pasta + candidato;
+    }
+    return exato;
+}
+
+QString MaiusculasAZ(const QString& texto)
+{
+    QString r = texto;
+    for (QChar& c : r) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            c = QChar(static_cast<char16_t>(u - (u'a' - u'A')));
+    }
+    return r;
+}
+
+} // namespace tcero
