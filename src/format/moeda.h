@@ -3,8 +3,10 @@
 // suite keeps it. Never binary floating point.
 
 #include <QString>
+#include <QStringView>
 #include <compare>
 #include <cstdint>
+#include <optional>
 
 namespace tcero {
 
@@ -20,6 +22,11 @@ public:
     /// decimals are rounded to four, ties to even. Throws ConversionError naming the text when it is
     /// not a number or does not fit.
     static Moeda DeTexto(const QString& texto);
+
+    /// The same reading as DeTexto, with std::nullopt instead of an error (for callers that name
+    /// a different text in their own message). The value never exceeds ±9223372036854775807
+    /// ten-thousandths, so negation is always defined.
+    static std::optional<Moeda> TentarDeTexto(QStringView texto) noexcept;
 
     constexpr std::int64_t dezMilesimos() const { return FValor; }
 
