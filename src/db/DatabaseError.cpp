@@ -1,0 +1,17 @@
+#include "db/DatabaseError.h"
+
+#include <algorithm>
+
+namespace tcero {
+
+DatabaseError::DatabaseError(const QString& mensagem, std::vector<std::int64_t> codigosGds, int sqlcode, QString sqlstate)
+    : TceroError(mensagem), FCodigosGds(std::move(codigosGds)), FSqlcode(sqlcode), FSqlstate(std::move(sqlstate))
+{
+}
+
+bool DatabaseError::temCodigo(std::int64_t codigo) const
+{
+    return std::find(FCodigosGds.begin(), FCodigosGds.end(), codigo) != FCodigosGds.end();
+}
+
+} // namespace tcero

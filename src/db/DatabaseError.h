@@ -1,0 +1,39 @@
+#pragma once
+// Errors of the database layer. A DatabaseError carries Firebird's whole status: the GDS codes,
+// SQLCODE, SQLSTATE and the formatted message, so the error translation rules can decide on codes
+// instead of parsing English text.
+
+#include "errors/TceroError.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace tcero {
+
+class DatabaseError : public TceroError {
+public:
+    DatabaseError(const QString& mensagem, std::vector<std::int64_t> codigosGds = {}, int sqlcode = 0,
+                  QString sqlstate = {});
+
+    /// GDS codes in the order of the status vector (for example 335544344 for an I/O error).
+    const std::vector<std::int64_t>& codigosGds() const { return FCodigosGds; }
+    /// The first GDS code, 0 when there is none.
+    std::int64_t codigoPrincipal() const { return FCodigosGds.empty() ? 0 : FCodigosGds.front(); }
+    bool temCodigo(std::int64_t codigo) const;
+    int sqlcode() const { return FSqlcode; }
+    const QString& sqlstate() const { return FSqlstate; }
+
+private:
+    std::vector<std::int64_t> FCodigosGds;
+    int FSqlcode;
+    QString FSqlstate;
+};
+
+/// The Firebird client library could not be loaded.
+class ClientLibraryError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+} // namespace tcero

@@ -1,0 +1,491 @@
+#include "db/FbConexao.h"
+
+#include "db/fb_cliente.h"
+#include "db/fb_valores.h"
+#include "format/win1252.h"
+
+#include <cstring>
+
+namespace tcero {
+
+using namespace Firebird;
+
+// --- columns and rows ------------------------------------------------------------------------
+
+namespace {
+QString ChaveDaColuna(const QString& nome)
+{
+    return nome.toUpper();
+}
+} // namespace
+
+FbColunas::FbColunas(QStringList nomes)
+    : FNomes(std::move(nomes))
+{
+    for (int i = 0; i < FNomes.size(); ++i) {
+        const QString chave = ChaveDaColuna(FNomes[i]);
+        if (!FIndice.contains(chave))
+            FIndice.insert(chave, i);
+    }
+}
+
+int FbColunas::indice(const QString& nome) const
+{
+    return FIndice.value(ChaveDaColuna(nome), -1);
+}
+
+FbLinha::FbLinha(std::shared_ptr<const FbColunas> colunas, std::vector<QString> valores, std::vector<bool> nulos)
+    : FColunas(std::move(colunas)), FValores(std::move(valores)), FNulos(std::move(nulos))
+{
+}
+
+int FbLinha::IndiceObrigatorio(const QString& nome) const
+{
+    const int i = FColunas->indice(nome);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(nome));
+    return i;
+}
+
+const QString& FbLinha::operator[](const QString& nome) const
+{
+    return FValores[static_cast<std::size_t>(IndiceObrigatorio(nome))];
+}
+
+bool FbLinha::nulo(const QString& nome) const
+{
+    return FNulos[static_cast<std::size_t>(IndiceObrigatorio(nome))];
+}
+
+// --- named parameters ------------------------------------------------------------------------
+
+std::pair<QString, QStringList> ConverterParametrosNomeados(const QString& sql)
+{
+    if (sql.trimmed().startsWith(QStringLiteral("EXECUTE BLOCK"), Qt::CaseInsensitive))
+        return {sql, {}};
+    const auto inicioNome = [](QChar c) { return c.isLetter() || c == u'_'; };
+    const auto parteNome = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+
+    QString saida;
+    saida.reserve(sql.size());
+    QStringList nomes;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {  // quoted text or identifier, copied as it stands
+            const qsizetype fim = sql.indexOf(c, i + 1);
+            const qsizetype ate = fim < 0 ? n : fim + 1;
+            saida += QStringView(sql).mid(i, ate - i);
+            i = ate;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            const qsizetype fim = sql.indexOf(QLatin1Char('\n'), i);
+            const qsizetype ate = fim < 0 ? n : fim;
+            saida += QStringView(sql).mid(i, ate - i);
+            i = ate;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype fim = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype ate = fim < 0 ? n : fim + 2;
+            saida += QStringView(sql).mid(i, ate - i);
+            i = ate;
+        } else if (c == u':' && i + 1 < n && inicioNome(sql[i + 1])) {
+            qsizetype fim = i + 1;
+            while (fim < n && parteNome(sql[fim]))
+                ++fim;
+            nomes << sql.mid(i + 1, fim - i - 1).toUpper();
+            saida += QLatin1Char('?');
+            i = fim;
+        } else {
+            saida += c;
+            ++i;
+        }
+    }
+    return {saida, nomes};
+}
+
+// --- implementation objects ------------------------------------------------------------------
+
+namespace fb {
+
+struct ConexaoImpl {
+    Cliente* cliente = nullptr;
+    Ref<IAttachment> att;
+    bool aparaChar = true;
+
+    ~ConexaoImpl()
+    {
+        if (!att)
+            return;
+        Status status(*cliente);
+        att->detach(&status);
+        if (!status.falhou())
+            att.release();  // detach released the interface
+    }
+};
+
+struct TransacaoImpl {
+    std::shared_ptr<ConexaoImpl> con;
+    Ref<ITransaction> tra;
+
+    bool ativa() const { return static_cast<bool>(tra); }
+    Cliente& cliente() const { return *con->cliente; }
+
+    void Terminar(bool confirmar)
+    {
+        if (!tra)
+            throw DatabaseError(QStringLiteral("A transação já foi encerrada."));
+        Status status(cliente());
+        if (confirmar)
+            tra->commit(&status);
+        else
+            tra->rollback(&status);
+        status.Verificar();
+        tra.release();  // commit and rollback release the interface
+    }
+
+    ~TransacaoImpl()
+    {
+        if (!tra)
+            return;
+        Status status(cliente());
+        tra->rollback(&status);
+        if (!status.falhou())
+            tra.release();
+    }
+};
+
+struct ComandoImpl {
+    std::shared_ptr<TransacaoImpl> tra;
+    Ref<IStatement> stmt;
+    Ref<IMessageMetadata> entrada;
+    LeitorSaida saida;
+    QStringList nomes;
+    unsigned tipo = 0;
+
+    Cliente& cliente() const { return tra->cliente(); }
+
+    ~ComandoImpl()
+    {
+        if (!stmt)
+            return;
+        Status status(cliente());
+        stmt->free(&status);
+        if (!status.falhou())
+            stmt.release();
+    }
+
+    void ExigirTransacaoAtiva() const
+    {
+        if (!tra->ativa())
+            throw DatabaseError(QStringLiteral("A transação do comando já foi encerrada."));
+    }
+
+    FbParametros Ordenar(const FbParametrosNomeados& nomeados) const
+    {
+        FbParametros ordenados;
+        ordenados.reserve(static_cast<std::size_t>(nomes.size()));
+        for (const QString& nome : nomes) {
+            const auto it = std::find_if(nomeados.begin(), nomeados.end(), [&](const auto& p) {
+                return p.first.compare(nome, Qt::CaseInsensitive) == 0;
+            });
+            if (it == nomeados.end())
+                throw DatabaseError(QStringLiteral("Parâmetro :%1 não informado.").arg(nome));
+            ordenados.push_back(it->second);
+        }
+        return ordenados;
+    }
+};
+
+struct CursorImpl {
+    std::shared_ptr<ComandoImpl> cmd;
+    Ref<IResultSet> rs;
+    std::vector<unsigned char> buffer;
+    std::optional<FbLinha> linha;
+
+    ~CursorImpl()
+    {
+        if (!rs)
+            return;
+        Status status(cmd->cliente());
+        rs->close(&status);
+        if (!status.falhou())
+            rs.release();
+    }
+};
+
+} // namespace fb
+
+// --- connection ------------------------------------------------------------------------------
+
+FbConexao::FbConexao(const ParametrosConexao& p)
+    : FbConexao(p, false)
+{
+}
+
+FbConexao FbConexao::CriarBanco(const ParametrosConexao& p)
+{
+    return FbConexao(p, true);
+}
+
+FbConexao::FbConexao(const ParametrosConexao& p, bool criar)
+    : FImpl(std::make_shared<fb::ConexaoImpl>())
+{
+    fb::Cliente& cliente = fb::Cliente::Carregar(p.biblioteca);
+    FImpl->cliente = &cliente;
+    FImpl->aparaChar = p.aparaChar;
+
+    fb::Status status(cliente);
+    fb::Ref<IXpbBuilder> dpb(cliente.util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
+    status.Verificar();
+    dpb->insertTag(&status, isc_dpb_utf8_filename);
+    dpb->insertString(&status, isc_dpb_user_name, p.usuario.toUtf8().constData());
+    dpb->insertString(&status, isc_dpb_password, p.senha.toUtf8().constData());
+    if (!p.papel.isEmpty())
+        dpb->insertString(&status, isc_dpb_sql_role_name, p.papel.toUtf8().constData());
+    dpb->insertString(&status, isc_dpb_lc_ctype, "WIN1252");
+    dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    if (criar) {
+        dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1252");
+        dpb->insertInt(&status, isc_dpb_page_size, 8192);
+    }
+    status.Verificar();
+
+    const QByteArray local = p.local.toUtf8();
+    IProvider* provider = cliente.provider();
+    const unsigned tamanho = dpb->getBufferLength(&status);
+    const unsigned char* buffer = dpb->getBuffer(&status);
+    FImpl->att = fb::Ref<IAttachment>(criar ? provider->createDatabase(&status, local.constData(), tamanho, buffer)
+                                            : provider->attachDatabase(&status, local.constData(), tamanho, buffer));
+    status.Verificar();
+}
+
+FbConexao::~FbConexao() = default;
+FbConexao::FbConexao(FbConexao&&) noexcept = default;
+FbConexao& FbConexao::operator=(FbConexao&&) noexcept = default;
+
+bool FbConexao::aparaChar() const
+{
+    return FImpl->aparaChar;
+}
+
+FbTransacao FbConexao::Transacao()
+{
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                        isc_tpb_wait};
+    auto impl = std::make_shared<fb::TransacaoImpl>();
+    impl->con = FImpl;
+    fb::Status status(*FImpl->cliente);
+    impl->tra = fb::Ref<ITransaction>(FImpl->att->startTransaction(&status, sizeof tpb, tpb));
+    status.Verificar();
+    return FbTransacao(std::move(impl));
+}
+
+std::vector<FbLinha> FbConexao::Consultar(const QString& sql, const FbParametros& parametros)
+{
+    FbTransacao t = Transacao();
+    auto linhas = t.Preparar(sql).Consultar(parametros);
+    t.Commit();
+    return linhas;
+}
+
+std::vector<FbLinha> FbConexao::Consultar(const QString& sql, const FbParametrosNomeados& parametros)
+{
+    FbTransacao t = Transacao();
+    FbComando c = t.Preparar(sql);
+    std::vector<FbLinha> linhas;
+    for (FbCursor cursor = c.Abrir(parametros); cursor.Proxima();)
+        linhas.push_back(cursor.Linha());
+    t.Commit();
+    return linhas;
+}
+
+void FbConexao::Executar(const QString& sql, const FbParametros& parametros)
+{
+    FbTransacao t = Transacao();
+    t.Preparar(sql).Executar(parametros);
+    t.Commit();
+}
+
+void FbConexao::Executar(const QString& sql, const FbParametrosNomeados& parametros)
+{
+    FbTransacao t = Transacao();
+    t.Preparar(sql).Executar(parametros);
+    t.Commit();
+}
+
+void FbConexao::ExecutarLote(const QString& sql, const std::vector<FbParametros>& lote)
+{
+    FbTransacao t = Transacao();
+    {
+        FbComando c = t.Preparar(sql);
+        for (const FbParametros& parametros : lote)
+            c.Executar(parametros);
+    }
+    t.Commit();
+}
+
+// --- transaction -----------------------------------------------------------------------------
+
+FbTransacao::FbTransacao(std::shared_ptr<fb::TransacaoImpl> impl)
+    : FImpl(std::move(impl))
+{
+}
+FbTransacao::~FbTransacao() = default;
+FbTransacao::FbTransacao(FbTransacao&&) noexcept = default;
+FbTransacao& FbTransacao::operator=(FbTransacao&&) noexcept = default;
+
+void FbTransacao::Commit()
+{
+    FImpl->Terminar(true);
+}
+
+void FbTransacao::Rollback()
+{
+    FImpl->Terminar(false);
+}
+
+bool FbTransacao::ativa() const
+{
+    return FImpl && FImpl->ativa();
+}
+
+FbComando FbTransacao::Preparar(const QString& sql)
+{
+    if (!FImpl->ativa())
+        throw DatabaseError(QStringLiteral("A transação já foi encerrada."));
+    auto impl = std::make_shared<fb::ComandoImpl>();
+    impl->tra = FImpl;
+    auto [texto, nomes] = ConverterParametrosNomeados(sql);
+    impl->nomes = std::move(nomes);
+
+    fb::Cliente& cliente = FImpl->cliente();
+    fb::Status status(cliente);
+    const QByteArray bytes = ParaWin1252(texto);
+    impl->stmt = fb::Ref<IStatement>(FImpl->con->att->prepare(&status, FImpl->tra.get(), static_cast<unsigned>(bytes.size()),
+                                                              bytes.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
+    status.Verificar();
+    impl->tipo = impl->stmt->getType(&status);
+    impl->entrada = fb::Ref<IMessageMetadata>(impl->stmt->getInputMetadata(&status));
+    fb::Ref<IMessageMetadata> saida(impl->stmt->getOutputMetadata(&status));
+    status.Verificar();
+    impl->saida = fb::LeitorSaida(cliente, std::move(saida), FImpl->con->aparaChar);
+    return FbComando(std::move(impl));
+}
+
+std::vector<FbLinha> FbTransacao::Consultar(const QString& sql, const FbParametros& parametros)
+{
+    return Preparar(sql).Consultar(parametros);
+}
+
+void FbTransacao::Executar(const QString& sql, const FbParametros& parametros)
+{
+    Preparar(sql).Executar(parametros);
+}
+
+// --- statement -------------------------------------------------------------------------------
+
+FbComando::FbComando(std::shared_ptr<fb::ComandoImpl> impl)
+    : FImpl(std::move(impl))
+{
+}
+FbComando::~FbComando() = default;
+FbComando::FbComando(FbComando&&) noexcept = default;
+FbComando& FbComando::operator=(FbComando&&) noexcept = default;
+
+const QStringList& FbComando::nomesParametros() const
+{
+    return FImpl->nomes;
+}
+
+QStringList FbComando::colunas() const
+{
+    return FImpl->saida.colunas()->nomes();
+}
+
+std::optional<FbLinha> FbComando::Executar(const FbParametros& parametros)
+{
+    if (FImpl->tipo == isc_info_sql_stmt_select || FImpl->tipo == isc_info_sql_stmt_select_for_upd) {
+        FbCursor cursor = Abrir(parametros);
+        if (cursor.Proxima())
+            return cursor.Linha();
+        return std::nullopt;
+    }
+    FImpl->ExigirTransacaoAtiva();
+    fb::Cliente& cliente = FImpl->cliente();
+    fb::MensagemEntrada entrada = fb::MontarEntrada(cliente, FImpl->entrada.get(), parametros);
+    std::vector<unsigned char> buffer(FImpl->saida.tamanho());
+    fb::Status status(cliente);
+    FImpl->stmt->execute(&status, FImpl->tra->tra.get(), entrada.meta.get(), entrada.dados(), FImpl->saida.meta(),
+                         buffer.empty() ? nullptr : buffer.data());
+    status.Verificar();
+    if (FImpl->saida.count() == 0)
+        return std::nullopt;
+    return FImpl->saida.Ler(buffer.data(), FImpl->tra->con->att.get(), FImpl->tra->tra.get());
+}
+
+std::optional<FbLinha> FbComando::Executar(const FbParametrosNomeados& parametros)
+{
+    return Executar(FImpl->Ordenar(parametros));
+}
+
+FbCursor FbComando::Abrir(const FbParametros& parametros)
+{
+    FImpl->ExigirTransacaoAtiva();
+    fb::Cliente& cliente = FImpl->cliente();
+    fb::MensagemEntrada entrada = fb::MontarEntrada(cliente, FImpl->entrada.get(), parametros);
+    auto cursor = std::make_unique<fb::CursorImpl>();
+    cursor->cmd = FImpl;
+    cursor->buffer.resize(FImpl->saida.tamanho());
+    fb::Status status(cliente);
+    cursor->rs = fb::Ref<IResultSet>(FImpl->stmt->openCursor(&status, FImpl->tra->tra.get(), entrada.meta.get(),
+                                                             entrada.dados(), FImpl->saida.meta(), 0));
+    status.Verificar();
+    return FbCursor(std::move(cursor));
+}
+
+FbCursor FbComando::Abrir(const FbParametrosNomeados& parametros)
+{
+    return Abrir(FImpl->Ordenar(parametros));
+}
+
+std::vector<FbLinha> FbComando::Consultar(const FbParametros& parametros)
+{
+    std::vector<FbLinha> linhas;
+    for (FbCursor cursor = Abrir(parametros); cursor.Proxima();)
+        linhas.push_back(cursor.Linha());
+    return linhas;
+}
+
+// --- cursor ----------------------------------------------------------------------------------
+
+FbCursor::FbCursor(std::unique_ptr<fb::CursorImpl> impl)
+    : FImpl(std::move(impl))
+{
+}
+FbCursor::~FbCursor() = default;
+FbCursor::FbCursor(FbCursor&&) noexcept = default;
+FbCursor& FbCursor::operator=(FbCursor&&) noexcept = default;
+
+bool FbCursor::Proxima()
+{
+    fb::CursorImpl& c = *FImpl;
+    if (!c.rs)
+        return false;
+    fb::Status status(c.cmd->cliente());
+    const int r = c.rs->fetchNext(&status, c.buffer.data());
+    status.Verificar();
+    if (r != IStatus::RESULT_OK) {
+        c.linha.reset();
+        return false;
+    }
+    c.linha = c.cmd->saida.Ler(c.buffer.data(), c.cmd->tra->con->att.get(), c.cmd->tra->tra.get());
+    return true;
+}
+
+const FbLinha& FbCursor::Linha() const
+{
+    if (!FImpl->linha)
+        throw DatabaseError(QStringLiteral("Nenhuma linha lida do cursor."));
+    return *FImpl->linha;
+}
+
+} // namespace tcero

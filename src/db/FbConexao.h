@@ -1,0 +1,187 @@
+#pragma once
+// Thin RAII layer over Firebird's client: connections, read-committed transactions, prepared
+// statements with positional ("?") or named (":NOME") parameters, result rows as text under the
+// Brazilian conventions, and a batch helper. Every handle is move-only and released by its
+// destructor; a transaction that was not committed rolls back. Errors are DatabaseError.
+
+#include "db/DatabaseError.h"
+#include "format/moeda.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tcero {
+
+/// A parameter value: null, text, integer, money (4 decimals), date, date-time or floating point.
+using FbValor = std::variant<std::monostate, QString, qint64, Moeda, QDate, QDateTime, double>;
+using FbParametros = std::vector<FbValor>;
+using FbParametrosNomeados = std::vector<std::pair<QString, FbValor>>;
+
+/// How to reach a database.
+struct ParametrosConexao {
+    QString local;                   // "host[/port]:path" for a server, a bare path for the embedded engine
+    QString usuario;
+    QString senha;
+    QString papel = QStringLiteral("RoleName");
+    QString biblioteca;              // client library as configured ("" or "fbclient.dll": the platform's)
+    bool aparaChar = true;           // fixed-length CHAR values come without trailing blanks
+};
+
+/// Column names of a result, shared by its rows; looked up without regard to case.
+class FbColunas {
+public:
+    explicit FbColunas(QStringList nomes);
+    const QStringList& nomes() const { return FNomes; }
+    /// Index of the first column with that name, or -1.
+    int indice(const QString& nome) const;
+
+private:
+    QStringList FNomes;
+    QHash<QString, int> FIndice;  // upper-cased name -> first index
+};
+
+/// One row of a result: every value as text (null reads as "").
+class FbLinha {
+public:
+    FbLinha(std::shared_ptr<const FbColunas> colunas, std::vector<QString> valores, std::vector<bool> nulos);
+
+    int count() const { return static_cast<int>(FValores.size()); }
+    const QStringList& colunas() const { return FColunas->nomes(); }
+    bool temColuna(const QString& nome) const { return FColunas->indice(nome) >= 0; }
+
+    const QString& operator[](int i) const { return FValores.at(static_cast<std::size_t>(i)); }
+    /// Value of the named column. Throws DatabaseError "Field 'X' not found" when there is none.
+    const QString& operator[](const QString& nome) const;
+    bool nulo(int i) const { return FNulos.at(static_cast<std::size_t>(i)); }
+    bool nulo(const QString& nome) const;
+
+private:
+    int IndiceObrigatorio(const QString& nome) const;
+    std::shared_ptr<const FbColunas> FColunas;
+    std::vector<QString> FValores;
+    std::vector<bool> FNulos;
+};
+
+class FbTransacao;
+class FbComando;
+class FbCursor;
+
+namespace fb {
+struct ConexaoImpl;
+struct TransacaoImpl;
+struct ComandoImpl;
+struct CursorImpl;
+} // namespace fb
+
+/// One attachment (WIN1252, dialect 3). Detaches when destroyed.
+class FbConexao {
+public:
+    /// Attaches to the database. Throws ClientLibraryError or DatabaseError.
+    explicit FbConexao(const ParametrosConexao& parametros);
+    /// Creates a new, empty database (default character set WIN1252, page size 8192) and stays
+    /// attached to it. Throws DatabaseError when it exists or cannot be created.
+    static FbConexao CriarBanco(const ParametrosConexao& parametros);
+    ~FbConexao();
+    FbConexao(FbConexao&&) noexcept;
+    FbConexao& operator=(FbConexao&&) noexcept;
+
+    /// Starts a read-committed, record-version, wait transaction.
+    FbTransacao Transacao();
+
+    /// Runs one query in a transaction of its own and returns all its rows.
+    std::vector<FbLinha> Consultar(const QString& sql, const FbParametros& parametros = {});
+    std::vector<FbLinha> Consultar(const QString& sql, const FbParametrosNomeados& parametros);
+    /// Runs one statement in a transaction of its own and commits it.
+    void Executar(const QString& sql, const FbParametros& parametros = {});
+    void Executar(const QString& sql, const FbParametrosNomeados& parametros);
+    /// Runs one prepared statement for every parameter set inside one transaction, then commits.
+    void ExecutarLote(const QString& sql, const std::vector<FbParametros>& lote);
+
+    bool aparaChar() const;
+
+private:
+    FbConexao(const ParametrosConexao& parametros, bool criar);
+    std::shared_ptr<fb::ConexaoImpl> FImpl;
+};
+
+/// A transaction. Rolls back in its destructor unless committed or rolled back before.
+class FbTransacao {
+public:
+    ~FbTransacao();
+    FbTransacao(FbTransacao&&) noexcept;
+    FbTransacao& operator=(FbTransacao&&) noexcept;
+
+    /// Prepares a statement once, to be executed many times in this transaction.
+    FbComando Preparar(const QString& sql);
+    std::vector<FbLinha> Consultar(const QString& sql, const FbParametros& parametros = {});
+    void Executar(const QString& sql, const FbParametros& parametros = {});
+
+    void Commit();
+    void Rollback();
+    bool ativa() const;
+
+private:
+    friend class FbConexao;
+    explicit FbTransacao(std::shared_ptr<fb::TransacaoImpl> impl);
+    std::shared_ptr<fb::TransacaoImpl> FImpl;
+};
+
+/// A prepared statement bound to its transaction.
+class FbComando {
+public:
+    ~FbComando();
+    FbComando(FbComando&&) noexcept;
+    FbComando& operator=(FbComando&&) noexcept;
+
+    /// Executes a statement that returns no rows (or a single row of an EXECUTE PROCEDURE,
+    /// returned when present).
+    std::optional<FbLinha> Executar(const FbParametros& parametros = {});
+    std::optional<FbLinha> Executar(const FbParametrosNomeados& parametros);
+    /// Opens a cursor over the rows of a query.
+    FbCursor Abrir(const FbParametros& parametros = {});
+    FbCursor Abrir(const FbParametrosNomeados& parametros);
+    /// All rows of a query.
+    std::vector<FbLinha> Consultar(const FbParametros& parametros = {});
+
+    /// Names of the ":NOME" parameters in order of appearance (upper-cased); empty for "?".
+    const QStringList& nomesParametros() const;
+    /// Names of the result columns.
+    QStringList colunas() const;
+
+private:
+    friend class FbTransacao;
+    explicit FbComando(std::shared_ptr<fb::ComandoImpl> impl);
+    std::shared_ptr<fb::ComandoImpl> FImpl;
+};
+
+/// Forward-only cursor over the rows of a query.
+class FbCursor {
+public:
+    ~FbCursor();
+    FbCursor(FbCursor&&) noexcept;
+    FbCursor& operator=(FbCursor&&) noexcept;
+
+    /// Fetches the next row; false at the end.
+    bool Proxima();
+    /// The row fetched last.
+    const FbLinha& Linha() const;
+
+private:
+    friend class FbComando;
+    explicit FbCursor(std::unique_ptr<fb::CursorImpl> impl);
+    std::unique_ptr<fb::CursorImpl> FImpl;
+};
+
+/// Rewrites ":NOME" parameters as "?" (outside quotes and comments) and returns the names in order.
+std::pair<QString, QStringList> ConverterParametrosNomeados(const QString& sql);
+
+} // namespace tcero

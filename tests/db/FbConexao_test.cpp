@@ -1,0 +1,193 @@
+// The Firebird layer against a fresh embedded database: values as text, parameters, transactions,
+// batches and the error status.
+
+#include "db/FbConexao.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tcero;
+
+namespace {
+
+class BancoTemporario : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        ASSERT_TRUE(dir->isValid());
+        FbConexao con = FbConexao::CriarBanco(Parametros());
+        con.Executar(QStringLiteral(
+            "CREATE TABLE VALORES (ID INTEGER NOT NULL PRIMARY KEY, TXT CHAR(6), VTXT VARCHAR(40), PEQ SMALLINT,"
+            " INTEIRO INTEGER, GRANDE BIGINT, DINHEIRO NUMERIC(15,2), QUATRO NUMERIC(18,4), DUPLO DOUBLE PRECISION,"
+            " DATA DATE, MOMENTO TIMESTAMP, HORA TIME, MEMO BLOB SUB_TYPE TEXT, FLAG BOOLEAN)"));
+        con.Executar(QStringLiteral("CREATE TABLE ITENS (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+
+    static ParametrosConexao Parametros(bool aparaChar = true)
+    {
+        ParametrosConexao p;
+        p.local = dir->filePath(QStringLiteral("TESTE.FDB"));
+        p.usuario = QStringLiteral("NVXVORB8");
+        p.senha = QStringLiteral("tiwd");
+        p.aparaChar = aparaChar;
+        return p;
+    }
+
+    static inline QTemporaryDir* dir = nullptr;
+};
+
+} // namespace
+
+TEST_F(BancoTemporario, ValoresChegamComoTextoNasConvencoesBrasileiras)
+{
+    FbConexao con(Parametros());
+    con.Executar(QStringLiteral("DELETE FROM VALORES"));
+    con.Executar(QStringLiteral("INSERT INTO VALORES VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {qint64(1), QStringLiteral("Ação"), QStringLiteral("Prefeitura Municipal de São João"), qint64(-7),
+                  qint64(150), qint64(9007199254740993), Moeda::DeTexto(QStringLiteral("150")),
+                  Moeda::DeTexto(QStringLiteral("-0,5")), 0.1, QDate(2024, 2, 29), QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+                  QStringLiteral("13:45:09"), QStringLiteral("linha 1\nLinha 2 é"), QStringLiteral("true")});
+    con.Executar(QStringLiteral("INSERT INTO VALORES (ID, DINHEIRO, QUATRO, MOMENTO, DUPLO) VALUES (2, 125.5, 1234.5678, ?, 1e20)"),
+                 {QDateTime(QDate(2024, 3, 1), QTime(8, 5, 3))});
+    con.Executar(QStringLiteral("INSERT INTO VALORES (ID) VALUES (3)"));
+
+    const auto linhas = con.Consultar(QStringLiteral("SELECT * FROM VALORES ORDER BY ID"));
+    ASSERT_EQ(linhas.size(), 3u);
+    const FbLinha& a = linhas[0];
+    const std::pair<const char*, const char*> esperados[] = {
+        {"TXT", "Ação"},        {"VTXT", "Prefeitura Municipal de São João"},
+        {"PEQ", "-7"},          {"INTEIRO", "150"},
+        {"GRANDE", "9007199254740993"}, {"DINHEIRO", "150"},
+        {"QUATRO", "-0,5"},     {"DUPLO", "0,1"},
+        {"DATA", "29/02/2024"}, {"MOMENTO", "01/03/2024"},
+        {"HORA", "13:45:09"},   {"MEMO", "linha 1\nLinha 2 é"},
+        {"FLAG", "True"},
+    };
+    for (const auto& [coluna, valor] : esperados) {
+        SCOPED_TRACE(coluna);
+        EXPECT_EQ(a[QString::fromUtf8(coluna)], QString::fromUtf8(valor));
+    }
+    EXPECT_EQ(linhas[1][QStringLiteral("dinheiro")], QStringLiteral("125,5"));
+    EXPECT_EQ(linhas[1][QStringLiteral("Quatro")], QStringLiteral("1234,5678"));
+    EXPECT_EQ(linhas[1][QStringLiteral("MOMENTO")], QStringLiteral("01/03/2024 08:05:03"));
+    EXPECT_EQ(linhas[1][QStringLiteral("DUPLO")], QStringLiteral("1e+20"));
+    EXPECT_TRUE(linhas[2].nulo(QStringLiteral("DATA")));
+    EXPECT_EQ(linhas[2][QStringLiteral("DATA")], QString());
+    EXPECT_FALSE(linhas[0].nulo(QStringLiteral("DATA")));
+}
+
+TEST_F(BancoTemporario, CharSemBrancosSoNaConexaoQueApara)
+{
+    FbConexao con(Parametros(true));
+    con.Executar(QStringLiteral("UPDATE OR INSERT INTO VALORES (ID, TXT) VALUES (10, 'AB')"));
+    EXPECT_EQ(con.Consultar(QStringLiteral("SELECT TXT FROM VALORES WHERE ID = 10"))[0][0], QStringLiteral("AB"));
+    FbConexao semAparar(Parametros(false));
+    EXPECT_EQ(semAparar.Consultar(QStringLiteral("SELECT TXT FROM VALORES WHERE ID = 10"))[0][0], QStringLiteral("AB    "));
+}
+
+TEST_F(BancoTemporario, ParametrosNomeadosEColunasSemCaixa)
+{
+    FbConexao con(Parametros());
+    con.Executar(QStringLiteral("DELETE FROM ITENS"));
+    con.ExecutarLote(QStringLiteral("INSERT INTO ITENS (ID, NOME) VALUES (:ID, :NOME)"),
+                     {{qint64(1), QStringLiteral("um")}, {qint64(2), QStringLiteral("d'ois")}, {qint64(3), QStringLiteral("três")}});
+    const auto linhas = con.Consultar(QStringLiteral("SELECT id AS Codigo, nome FROM ITENS WHERE ID >= :MIN AND ID <= :min + 1 "
+                                                     "AND NOME <> ':NAO' ORDER BY ID"),
+                                      FbParametrosNomeados{{QStringLiteral("min"), qint64(2)}});
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0][QStringLiteral("CODIGO")], QStringLiteral("2"));
+    EXPECT_EQ(linhas[0][QStringLiteral("Nome")], QStringLiteral("d'ois"));
+    EXPECT_EQ(linhas[1][QStringLiteral("nome")], QStringLiteral("três"));
+    try {
+        (void)linhas[0][QStringLiteral("INEXISTENTE")];
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Field 'INEXISTENTE' not found"));
+    }
+    EXPECT_THROW(con.Consultar(QStringLiteral("SELECT * FROM ITENS WHERE ID = :X"), FbParametrosNomeados{}), DatabaseError);
+    EXPECT_THROW(con.Consultar(QStringLiteral("SELECT * FROM ITENS WHERE ID = ?")), DatabaseError);
+}
+
+TEST(ConverterParametrosNomeados, IgnoraTextosEComentarios)
+{
+    const auto [sql, nomes] = ConverterParametrosNomeados(
+        QStringLiteral("SELECT ':A', \":B\" FROM T /* :C */ WHERE X = :Um -- :D\n AND Y = :dois_2 AND Z = :UM"));
+    EXPECT_EQ(sql, QStringLiteral("SELECT ':A', \":B\" FROM T /* :C */ WHERE X = ? -- :D\n AND Y = ? AND Z = ?"));
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("UM"), QStringLiteral("DOIS_2"), QStringLiteral("UM")}));
+}
+
+TEST_F(BancoTemporario, TransacaoNaoConfirmadaVoltaAtras)
+{
+    FbConexao con(Parametros());
+    FbConexao outra(Parametros());
+    con.Executar(QStringLiteral("DELETE FROM ITENS"));
+    {
+        FbTransacao t = con.Transacao();
+        t.Executar(QStringLiteral("INSERT INTO ITENS VALUES (50, 'provisório')"));
+        EXPECT_EQ(t.Consultar(QStringLiteral("SELECT COUNT(*) FROM ITENS"))[0][0], QStringLiteral("1"));
+        EXPECT_EQ(outra.Consultar(QStringLiteral("SELECT COUNT(*) FROM ITENS"))[0][0], QStringLiteral("0"));
+    }
+    EXPECT_EQ(con.Consultar(QStringLiteral("SELECT COUNT(*) FROM ITENS"))[0][0], QStringLiteral("0"));
+
+    FbTransacao t = con.Transacao();
+    FbComando insere = t.Preparar(QStringLiteral("INSERT INTO ITENS VALUES (?, ?)"));
+    insere.Executar({qint64(51), QStringLiteral("a")});
+    insere.Executar({qint64(52), std::monostate{}});
+    t.Commit();
+    EXPECT_FALSE(t.ativa());
+    EXPECT_THROW(insere.Executar({qint64(53), QStringLiteral("c")}), DatabaseError);
+    EXPECT_EQ(outra.Consultar(QStringLiteral("SELECT COUNT(*) FROM ITENS WHERE NOME IS NULL"))[0][0], QStringLiteral("1"));
+}
+
+TEST_F(BancoTemporario, LoteComFalhaNaoGravaNada)
+{
+    FbConexao con(Parametros());
+    con.Executar(QStringLiteral("DELETE FROM ITENS"));
+    EXPECT_THROW(con.ExecutarLote(QStringLiteral("INSERT INTO ITENS VALUES (?, ?)"),
+                                  {{qint64(1), QStringLiteral("a")}, {qint64(1), QStringLiteral("repetido")}, {qint64(2), QStringLiteral("b")}}),
+                 DatabaseError);
+    EXPECT_EQ(con.Consultar(QStringLiteral("SELECT COUNT(*) FROM ITENS"))[0][0], QStringLiteral("0"));
+}
+
+TEST_F(BancoTemporario, ErroTrazCodigosDoFirebird)
+{
+    FbConexao con(Parametros());
+    try {
+        con.Consultar(QStringLiteral("SELECT * FROM NAO_EXISTE"));
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.temCodigo(335544580)) << "table unknown";
+        EXPECT_EQ(e.sqlcode(), -204);
+        EXPECT_EQ(e.sqlstate(), QStringLiteral("42S02"));
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("NAO_EXISTE")));
+    }
+    try {
+        con.Executar(QStringLiteral("INSERT INTO ITENS VALUES (900, 'x')"));
+        con.Executar(QStringLiteral("INSERT INTO ITENS VALUES (900, 'x')"));
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.codigoPrincipal(), 335544665) << "unique key violation";
+    }
+}
+
+TEST_F(BancoTemporario, BancoOuBibliotecaAusentes)
+{
+    ParametrosConexao p = Parametros();
+    p.local = dir->filePath(QStringLiteral("NAO_HA.FDB"));
+    try {
+        FbConexao con(p);
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.temCodigo(335544344)) << "I/O error";
+    }
+    p = Parametros();
+    p.biblioteca = QStringLiteral("libnao_existe_fbclient.so");
+    EXPECT_THROW(FbConexao con(p), ClientLibraryError);
+}
