@@ -20,13 +20,15 @@ public:
     virtual IZavXmlSaxBuilder& configEncoding(XmlEncoding encoding) = 0;
     /// Switches indentation (TABs) and line breaks (CR LF) on.
     virtual IZavXmlSaxBuilder& configIndent() = 0;
-    /// Appends CR LF and a comment.
+    /// Appends CR LF and a comment (written as given); it counts as content of the open element.
     virtual IZavXmlSaxBuilder& comment(const QString& value) = 0;
     /// Opens an element.
     virtual IZavXmlSaxBuilder& beginTag(const QString& name) = 0;
-    /// Adds an attribute to the element just opened. Throws XmlBuilderError after content.
+    /// Adds an attribute to the element just opened; "&", "<", ">" and '"' in the value become
+    /// entities. Throws XmlBuilderError when no element is open or the open one has content.
     virtual IZavXmlSaxBuilder& attrTag(const QString& name, const QString& value) = 0;
-    /// Writes the text content of the innermost open element ("&" removed).
+    /// Writes the text content of the innermost open element: "&" removed, "<" and ">" as
+    /// entities. Characters XML 1.0 forbids are dropped here and in attribute values.
     /// Throws XmlBuilderError when no element is open.
     virtual IZavXmlSaxBuilder& tagValue(const QString& value) = 0;
     /// Closes the innermost open element (whatever name is passed).

@@ -5,8 +5,13 @@
 #include "xml/IZavXmlSaxBuilder.h"
 
 #include <QString>
+
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
+
+class QIODevice;
 
 namespace tcero {
 
@@ -44,10 +49,20 @@ public:
     IZavXmlSaxBuilder& endTag(const QString& name) override;
     void build() override;
 
-    /// The document as built so far (for tests and diagnostics).
+    /// The document as built so far, before encoding (for tests and diagnostics).
     const QString& texto() const { return sb; }
 
+    /// Writes what build() puts in the file (byte-order mark, then the encoded text) to destino,
+    /// already open for writing. False when the device refuses bytes; its errorString() says why.
+    bool gravaEm(QIODevice& destino) const;
+
 private:
+    /// Makes the buffer n characters longer; the caller fills the returned room.
+    char16_t* estende(qsizetype n);
+    void acrescenta(QStringView texto);
+    /// Appends a value or attribute value, replacing or dropping what must not appear as is.
+    void acrescentaTratado(QStringView texto, std::uint64_t especiais, bool atributo);
+
     QString sb;
     QString FFilename;
     XmlEncoding FEncoding = XmlEncoding::Utf8;
