@@ -1,6 +1,7 @@
 #include "format/datas.h"
 
 #include "errors/TceroError.h"
+#include "format/brancos.h"
 
 #include <QStringView>
 #include <array>
@@ -10,18 +11,6 @@ namespace tcero {
 
 namespace {
 
-constexpr bool EhDigito(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
-
-QStringView SemBrancosNasPontas(QStringView texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fim = texto.size();
-    while (inicio < fim && texto[inicio] == u' ')
-        ++inicio;
-    while (fim > inicio && texto[fim - 1] == u' ')
-        --fim;
-    return texto.sliced(inicio, fim - inicio);
-}
 
 /// Reads between minimo and maximo digits at pos; nullopt when fewer are there.
 std::optional<int> LerNumero(QStringView t, qsizetype& pos, int minimo, int maximo)

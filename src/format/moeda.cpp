@@ -1,6 +1,7 @@
 #include "format/moeda.h"
 
 #include "errors/TceroError.h"
+#include "format/brancos.h"
 
 #include <limits>
 
@@ -12,19 +13,7 @@ constexpr std::uint64_t kMaiorMagnitude = std::numeric_limits<std::int64_t>::max
 constexpr std::int64_t kDezMilesimosPorUnidade = 10000;
 constexpr int kCasas = 4;
 
-constexpr bool EhDigito(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 constexpr unsigned ValorDigito(QChar c) { return c.unicode() - u'0'; }
-
-QStringView SemBrancosNasPontas(QStringView texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fim = texto.size();
-    while (inicio < fim && texto[inicio] == u' ')
-        ++inicio;
-    while (fim > inicio && texto[fim - 1] == u' ')
-        --fim;
-    return texto.sliced(inicio, fim - inicio);
-}
 
 /// Writes the decimal digits of v at the end of buf (no terminator); returns where they start.
 char16_t* DigitosNoFim(std::uint64_t v, char16_t* fim)
