@@ -1,0 +1,20 @@
+#pragma once
+// The database user and password. They are settings: section "TCERO_BD" of the configuration file
+// (keys "Usuario" and "Senha"), overridden by the environment variables TCERO_DB_USER and
+// TCERO_DB_PASSWORD, with the suite's own user as default. They are never logged or shown.
+
+#include <QString>
+
+namespace tcero {
+
+class TIniFile;
+
+struct Credenciais {
+    QString usuario;
+    QString senha;
+};
+
+/// Credentials from the environment, else from the configuration file, else the defaults.
+Credenciais LerCredenciais(const TIniFile& ini);
+
+} // namespace tcero

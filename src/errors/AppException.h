@@ -1,0 +1,62 @@
+#pragma once
+// Application-wide exception handler: turns any exception into the Portuguese message box(es) an
+// accountant can act on. Classification (TraduzirExcecao) is pure and separate from showing
+// (AppException), so the rules can be tested without a presenter.
+//
+// Classes on this platform: a DatabaseError whose GDS codes include a code of the client-error
+// table gets that table's message; any other error the server reported (it carries GDS codes)
+// goes through the other-error rules, whose texts are the server's ("Table unknown", "Column
+// unknown", "Unable to complete network request"); a DatabaseError raised by the program itself
+// over a result or a dataset (no GDS codes, e.g. "Field 'X' not found") goes through the
+// database-error rules on its message text; ConversionError gets the conversion message; every other exception goes
+// through the other-error rules. There is no access-violation exception in C++ (a bad memory
+// access is not an exception and never reaches this handler), so that case has no rule here.
+
+#include "errors/apresentador.h"
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace tcero {
+
+/// Support contact named in the database-corruption message (GDS 335544404).
+inline constexpr const char* kSuporteNome = "o suporte técnico da Norvaxel";
+inline constexpr const char* kSuporteEmail = "suporte@norvaxel.com.br";
+
+/// What an exception becomes: the messages to show, in order, and whether the main connection
+/// must be reopened afterwards (0 none; 1 after a database error, 33 after any other error, so the
+/// reopening may proceed even when its test connection fails).
+struct Traducao {
+    std::vector<Mensagem> mensagens;
+    int reconectarComMarca = 0;
+};
+
+/// Classifies E and builds its messages. Never shows anything, never throws for a std::exception.
+Traducao TraduzirExcecao(const std::exception& e);
+
+/// The other-error rules applied to a bare message text (also used for exceptions that are not
+/// std::exception, with an empty text).
+Traducao TraduzirOutroErro(const QString& M);
+
+/// Shows the translated messages of E through the presenter and, when asked, calls the reconnection
+/// routine. Never throws.
+void AppException(const std::exception& e);
+
+/// For `catch (...)` blocks: handles the exception in flight like AppException; one that is not a
+/// std::exception is shown as an "other error" with an empty text. Never throws.
+void TratarExcecaoAtual();
+
+/// Sets the routine that closes and reopens the main connection with the given mark (installed by
+/// the connections module). Without one, a reconnection request does nothing.
+void DefinirReconexao(std::function<void(int marca)> reconectar);
+
+/// Substring with 1-based positions, as the extraction rules are written: Index < 1 counts as 1,
+/// Count <= 0 or Index past the end gives "", and a copy that runs past the end stops there.
+QString CopiaTexto(const QString& S, qint64 Index, qint64 Count);
+
+/// 1-based position of the first Sub in S; 0 when absent (also for an empty Sub).
+qint64 PosicaoTexto(const QString& Sub, const QString& S);
+
+} // namespace tcero
