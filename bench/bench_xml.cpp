@@ -1,16 +1,16 @@
 // Throughput of the XML builder on a commitment file, against a floor of plain byte appends that
 // produce the very same output bytes in the same pieces (checked once before measuring).
 //
-//   BM_XmlBuilder_SoTexto     builder calls only (document held as UTF-16 text)
+//   BM_XmlBuilder_SoTexto     builder calls only (document held in memory as UTF-8)
 //   BM_XmlBuilder_Documento   builder calls + gravaEm into memory    <-> BM_XmlFloor_AppendBytes
 //   BM_XmlBuilder_Arquivo     builder calls + build() to a file      <-> BM_XmlFloor_Arquivo
 //   BM_XmlFloor_AppendTexto   the same pieces appended to a QString: the cost of UTF-16 text alone
 //
 // The argument is the number of records (15 fields each). Every benchmark reports bytes/s of the
-// UTF-8 output, so the rates compare directly. Above about 14,000 records the UTF-16 buffer
-// passes 32 MB, which glibc always serves with fresh mmap pages, while the floor's 16 MB buffer is
-// recycled from one iteration to the next; run with
-// GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072 to give both fresh memory on every iteration.
+// UTF-8 output, so the rates compare directly. Builder and floor both end with a 16 MB buffer at
+// 20,000 records (12.6 MB of output), which glibc may recycle from one iteration to the next; run
+// with GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072 to give both fresh memory on every
+// iteration. BM_XmlFloor_AppendTexto shows what holding the document as UTF-16 costs by itself.
 
 #include "xml/TZavXmlSaxBuilder.h"
 
@@ -229,7 +229,7 @@ void BM_XmlBuilder_SoTexto(benchmark::State& state)
     for (auto _ : state) {
         TZavXmlSaxBuilder b(arquivoDeSaida());
         escreveDocumento(b, int(state.range(0)));
-        benchmark::DoNotOptimize(b.texto().constData());
+        benchmark::DoNotOptimize(b);
     }
     state.SetBytesProcessed(state.iterations() * tamanho);
 }

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
 #include <initializer_list>
+#include <string_view>
 
 namespace tcero {
 
@@ -17,9 +19,15 @@ namespace {
 // Initial room of the document buffer; it grows geometrically beyond this.
 constexpr qsizetype kReservaInicial = qsizetype(1) << 15;
 
-// The text is encoded in blocks of this many characters, so encoding needs only a small buffer
-// instead of a second copy of the whole document.
-constexpr qsizetype kCaracteresPorBloco = qsizetype(1) << 14;
+// For the encodings other than UTF-8 the document is converted in blocks of this many bytes, so
+// converting needs only small buffers instead of a second copy of the whole document.
+constexpr qsizetype kBytesPorBloco = qsizetype(1) << 16;
+
+// Most UTF-8 bytes one UTF-16 unit becomes (a surrogate pair, two units, becomes four bytes).
+constexpr qsizetype kBytesPorUnidade = 3;
+// Most bytes one UTF-16 unit of a value or attribute becomes once treated ("&lt;", "&quot;").
+constexpr qsizetype kBytesPorUnidadeValor = 4;
+constexpr qsizetype kBytesPorUnidadeAtributo = 6;
 
 // Bit set of the characters below U+0040 that a text needs treated: the control characters
 // XML 1.0 forbids (all below U+0020 except TAB, LF, CR) plus the given markup characters.
@@ -35,47 +43,117 @@ constexpr std::uint64_t mascaraEspeciais(std::initializer_list<char16_t> marcaca
 constexpr std::uint64_t kEspeciaisValor = mascaraEspeciais({u'&', u'<', u'>'});
 constexpr std::uint64_t kEspeciaisAtributo = mascaraEspeciais({u'&', u'<', u'>', u'"'});
 
-// True when c cannot be copied as it stands: a markup character of the mask, a forbidden control
-// character, a surrogate (its pair is checked by the caller) or U+FFFE/U+FFFF.
-inline bool precisaTratar(char16_t c, std::uint64_t especiais)
-{
-    if (c < 0x40)
-        return (especiais >> c) & 1U;
-    return c >= 0xD800 && (c <= 0xDFFF || c >= 0xFFFE);
-}
-
-// Position of the first character from 'de' on that cannot be copied as it stands; n if none.
-// A valid surrogate pair is copied as it stands.
-qsizetype proximoEspecial(const char16_t* p, qsizetype de, qsizetype n, std::uint64_t especiais)
-{
-    for (qsizetype i = de; i < n; ++i) {
-        const char16_t c = p[i];
-        if (!precisaTratar(c, especiais))
-            continue;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
-            ++i;
-            continue;
-        }
-        return i;
-    }
-    return n;
-}
-
-// What a character that needs treatment becomes; empty means it is dropped.
-QStringView substituto(char16_t c, bool atributo)
+// What an ASCII character of the mask becomes; empty means it is dropped.
+std::string_view substituto(char16_t c, bool atributo)
 {
     switch (c) {
-    case u'&': return atributo ? QStringView(u"&amp;") : QStringView();
-    case u'<': return u"&lt;";
-    case u'>': return u"&gt;";
-    case u'"': return u"&quot;";
+    case u'&': return atributo ? std::string_view("&amp;") : std::string_view();
+    case u'<': return "&lt;";
+    case u'>': return "&gt;";
+    case u'"': return "&quot;";
     default: return {};
     }
 }
 
-inline char16_t* copia(char16_t* destino, QStringView texto)
+inline char* copiaAscii(char* destino, std::string_view texto)
 {
-    return std::copy_n(texto.utf16(), texto.size(), destino);
+    return std::copy_n(texto.data(), texto.size(), destino);
+}
+
+// A character from U+0080 to U+FFFF in two or three bytes.
+inline char* codificaBmp(char* destino, char16_t c)
+{
+    if (c < 0x800) {
+        *destino++ = char(0xC0 | (c >> 6));
+    } else {
+        *destino++ = char(0xE0 | (c >> 12));
+        *destino++ = char(0x80 | ((c >> 6) & 0x3F));
+    }
+    *destino++ = char(0x80 | (c & 0x3F));
+    return destino;
+}
+
+// A character above U+FFFF, given as its surrogate pair, in four bytes.
+inline char* codificaPar(char* destino, char16_t alto, char16_t baixo)
+{
+    const char32_t u = QChar::surrogateToUcs4(alto, baixo);
+    *destino++ = char(0xF0 | (u >> 18));
+    *destino++ = char(0x80 | ((u >> 12) & 0x3F));
+    *destino++ = char(0x80 | ((u >> 6) & 0x3F));
+    *destino++ = char(0x80 | (u & 0x3F));
+    return destino;
+}
+
+inline bool pareado(const char16_t* p, qsizetype i, qsizetype n)
+{
+    return QChar::isHighSurrogate(p[i]) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]);
+}
+
+// Text written as given (names, comments) in UTF-8; room: kBytesPorUnidade per unit. A surrogate
+// without its pair becomes U+FFFD, as Qt's UTF-8 encoder writes it.
+char* codificaUtf8(char* destino, QStringView texto)
+{
+    const char16_t* const p = texto.utf16();
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            *destino++ = char(c);
+        } else if (!QChar::isSurrogate(c)) {
+            destino = codificaBmp(destino, c);
+        } else if (pareado(p, i, n)) {
+            destino = codificaPar(destino, c, p[i + 1]);
+            ++i;
+        } else {
+            destino = codificaBmp(destino, QChar::ReplacementCharacter);
+        }
+    }
+    return destino;
+}
+
+// A value or attribute value in UTF-8, in one pass: the markup characters of the mask replaced,
+// forbidden control characters, U+FFFE, U+FFFF and surrogates without their pair dropped.
+// Room: kBytesPorUnidadeValor or kBytesPorUnidadeAtributo per unit.
+char* codificaTratado(char* destino, QStringView texto, std::uint64_t especiais, bool atributo)
+{
+    const char16_t* const p = texto.utf16();
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            if (c < 0x40 && ((especiais >> c) & 1U)) [[unlikely]]
+                destino = copiaAscii(destino, substituto(c, atributo));
+            else
+                *destino++ = char(c);
+        } else if (!QChar::isSurrogate(c)) {
+            if (c < 0xFFFE)
+                destino = codificaBmp(destino, c);
+        } else if (pareado(p, i, n)) {
+            destino = codificaPar(destino, c, p[i + 1]);
+            ++i;
+        }
+    }
+    return destino;
+}
+
+// The rest of the document converted from UTF-8 to 'encoding' and written block by block.
+bool gravaConvertido(QIODevice& destino, QByteArrayView documento, QStringConverter::Encoding encoding)
+{
+    // Stateful both ways: a character split between two blocks is still converted as one.
+    QStringDecoder decodificador(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringEncoder codificador(encoding);
+    QString texto(decodificador.requiredSpace(kBytesPorBloco), Qt::Uninitialized);
+    QByteArray bloco(codificador.requiredSpace(texto.size()), Qt::Uninitialized);
+    for (qsizetype inicio = 0; inicio < documento.size(); inicio += kBytesPorBloco) {
+        const QByteArrayView parte =
+            documento.sliced(inicio, std::min(kBytesPorBloco, documento.size() - inicio));
+        const QChar* fimTexto = decodificador.appendToBuffer(texto.data(), parte);
+        const char* fim = codificador.appendToBuffer(bloco.data(), QStringView(texto.constData(), fimTexto));
+        const qint64 tamanho = fim - bloco.constData();
+        if (destino.write(bloco.constData(), tamanho) != tamanho)
+            return false;
+    }
+    return true;
 }
 
 QByteArray marcaDeOrdem(XmlEncoding encoding)
@@ -101,11 +179,11 @@ QStringConverter::Encoding conversor(XmlEncoding encoding)
 }
 
 // Label of the XML declaration; empty when the encoding gets no declaration.
-QStringView rotuloDeclaracao(XmlEncoding encoding)
+std::string_view rotuloDeclaracao(XmlEncoding encoding)
 {
     switch (encoding) {
-    case XmlEncoding::Utf8: return u"UTF-8";
-    case XmlEncoding::Ansi: return u"ISO-8859-2";
+    case XmlEncoding::Utf8: return "UTF-8";
+    case XmlEncoding::Ansi: return "ISO-8859-2";
     case XmlEncoding::Utf16LE:
     case XmlEncoding::Latin1: break;
     }
@@ -128,16 +206,20 @@ std::shared_ptr<IZavXmlSaxBuilder> TZavXmlSaxBuilder::Create(const QString& file
 TZavXmlSaxBuilder::TZavXmlSaxBuilder(QString fileName) : FFilename(std::move(fileName))
 {
     sb.reserve(kReservaInicial);
+    sb.resize(sb.capacity());
 }
 
 IZavXmlSaxBuilder& TZavXmlSaxBuilder::configEncoding(XmlEncoding encoding)
 {
     FEncoding = encoding;
-    const QStringView rotulo = rotuloDeclaracao(encoding);
-    if (!rotulo.isEmpty()) {
-        acrescenta(u"<?xml version=\"1.0\" encoding=\"");
-        acrescenta(rotulo);
-        acrescenta(u"\"?>");
+    const std::string_view rotulo = rotuloDeclaracao(encoding);
+    if (!rotulo.empty()) {
+        constexpr std::string_view inicio = "<?xml version=\"1.0\" encoding=\"";
+        constexpr std::string_view fim = "\"?>";
+        char* p = reserva(inicio.size() + rotulo.size() + fim.size());
+        p = copiaAscii(p, inicio);
+        p = copiaAscii(p, rotulo);
+        confirma(copiaAscii(p, fim));
     }
     return *this;
 }
@@ -155,9 +237,12 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::comment(const QString& value)
     // the comment's own "-->" into an empty-element form.
     if (!FTagStack.empty())
         FTagStack.back().setComConteudo(true);
-    acrescenta(u"\r\n<!--");
-    acrescenta(value);
-    acrescenta(u"-->");
+    constexpr std::string_view inicio = "\r\n<!--";
+    constexpr std::string_view fim = "-->";
+    char* p = reserva(inicio.size() + kBytesPorUnidade * value.size() + fim.size());
+    p = copiaAscii(p, inicio);
+    p = codificaUtf8(p, value);
+    confirma(copiaAscii(p, fim));
     return *this;
 }
 
@@ -170,15 +255,16 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::beginTag(const QString& name)
             recuo = ++FIndentDepth;
     }
     const qsizetype quebra = FIndentOn ? 2 : 0;
-    char16_t* p = estende(quebra + recuo + name.size() + 2);
+    char* p = reserva(quebra + recuo + kBytesPorUnidade * name.size() + 2);
     if (FIndentOn) {
-        *p++ = u'\r';
-        *p++ = u'\n';
+        *p++ = '\r';
+        *p++ = '\n';
     }
-    p = std::fill_n(p, recuo, u'\t');
-    *p++ = u'<';
-    p = copia(p, name);
-    *p = u'>';
+    p = std::fill_n(p, recuo, '\t');
+    *p++ = '<';
+    p = codificaUtf8(p, name);
+    *p++ = '>';
+    confirma(p);
     FTagStack.emplace_back(name);
     return *this;
 }
@@ -189,12 +275,16 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::attrTag(const QString& name, const QString
     if (FTagStack.empty() || FTagStack.back().comConteudo())
         throw XmlBuilderError(
             QStringLiteral("Atributo de tag não pode ser escrito nesse estado, apenas após beginTag."));
-    sb.chop(1);
-    acrescenta(u" ");
-    acrescenta(name);
-    acrescenta(u"=\"");
-    acrescentaTratado(value, kEspeciaisAtributo, true);
-    acrescenta(u"\">");
+    --FUsado; // the ">", written again after the attribute
+    char* p = reserva(1 + kBytesPorUnidade * name.size() + 2 + kBytesPorUnidadeAtributo * value.size() + 2);
+    *p++ = ' ';
+    p = codificaUtf8(p, name);
+    *p++ = '=';
+    *p++ = '"';
+    p = codificaTratado(p, value, kEspeciaisAtributo, true);
+    *p++ = '"';
+    *p++ = '>';
+    confirma(p);
     return *this;
 }
 
@@ -203,7 +293,8 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::tagValue(const QString& value)
     if (FTagStack.empty())
         throw XmlBuilderError(
             QStringLiteral("TZavXmlSaxBuilder: nenhuma tag aberta para receber o valor."));
-    acrescentaTratado(value, kEspeciaisValor, false);
+    char* p = reserva(kBytesPorUnidadeValor * value.size());
+    confirma(codificaTratado(p, value, kEspeciaisValor, false));
     TZavXmlSaxBuilderTagStackItem& atual = FTagStack.back();
     atual.setComConteudo(true);
     atual.setTagValue(true);
@@ -222,18 +313,23 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::endTag(const QString& /*name: the stack de
         // Children put the closing tag on a line of its own, at the element's depth.
         const bool linhaPropria = !item.tagValue() && FIndentOn;
         const qsizetype recuo = linhaPropria ? FIndentDepth : 0;
-        char16_t* p = estende((linhaPropria ? 2 : 0) + recuo + item.name().size() + 3);
+        char* p = reserva((linhaPropria ? 2 : 0) + recuo + kBytesPorUnidade * item.name().size() + 3);
         if (linhaPropria) {
-            *p++ = u'\r';
-            *p++ = u'\n';
+            *p++ = '\r';
+            *p++ = '\n';
         }
-        p = std::fill_n(p, recuo, u'\t');
-        *p++ = u'<';
-        *p++ = u'/';
-        p = copia(p, item.name());
-        *p = u'>';
+        p = std::fill_n(p, recuo, '\t');
+        *p++ = '<';
+        *p++ = '/';
+        p = codificaUtf8(p, item.name());
+        *p++ = '>';
+        confirma(p);
     } else {
-        sb.insert(sb.size() - 1, u'/');
+        // No content: the ">" that closes the opening tag becomes "/>".
+        char* p = reserva(1);
+        p[0] = p[-1];
+        p[-1] = '/';
+        confirma(p + 1);
     }
     if (FIndentDepth > 0)
         --FIndentDepth;
@@ -256,47 +352,32 @@ bool TZavXmlSaxBuilder::gravaEm(QIODevice& destino) const
     const QByteArray bom = marcaDeOrdem(FEncoding);
     if (destino.write(bom) != bom.size())
         return false;
-
-    // Stateful: a surrogate pair split between two blocks is still encoded as one character.
-    QStringEncoder codificador(conversor(FEncoding));
-    QByteArray bloco(codificador.requiredSpace(kCaracteresPorBloco), Qt::Uninitialized);
-    const QStringView texto(sb);
-    for (qsizetype inicio = 0; inicio < texto.size(); inicio += kCaracteresPorBloco) {
-        const QStringView parte = texto.sliced(inicio, std::min(kCaracteresPorBloco, texto.size() - inicio));
-        const char* fim = codificador.appendToBuffer(bloco.data(), parte);
-        const qint64 tamanho = fim - bloco.constData();
-        if (destino.write(bloco.constData(), tamanho) != tamanho)
-            return false;
-    }
-    return true;
+    const QByteArrayView documento(sb.constData(), FUsado);
+    if (FEncoding != XmlEncoding::Utf8)
+        return gravaConvertido(destino, documento, conversor(FEncoding));
+    // The buffer already holds the file's bytes: one write, no copy.
+    return destino.write(documento.data(), documento.size()) == documento.size();
 }
 
-char16_t* TZavXmlSaxBuilder::estende(qsizetype n)
+QString TZavXmlSaxBuilder::texto() const
 {
-    const qsizetype tamanho = sb.size();
-    sb.resize(tamanho + n); // grows geometrically and leaves the new characters to the caller
-    return reinterpret_cast<char16_t*>(sb.data()) + tamanho;
+    // ConvertInitialBom: a U+FEFF the document starts with is part of it (fromUtf8 would drop it).
+    QStringDecoder decodificador(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decodificador.decode(QByteArrayView(sb.constData(), FUsado));
 }
 
-void TZavXmlSaxBuilder::acrescenta(QStringView texto)
+char* TZavXmlSaxBuilder::reserva(qsizetype maximo)
 {
-    if (!texto.isEmpty())
-        copia(estende(texto.size()), texto);
+    if (sb.size() - FUsado < maximo) [[unlikely]]
+        cresce(maximo);
+    return sb.data() + FUsado;
 }
 
-void TZavXmlSaxBuilder::acrescentaTratado(QStringView texto, std::uint64_t especiais, bool atributo)
+void TZavXmlSaxBuilder::cresce(qsizetype maximo)
 {
-    const char16_t* const p = texto.utf16();
-    const qsizetype n = texto.size();
-    qsizetype inicio = 0;
-    // One pass: a text with nothing to treat is copied whole at the end of the loop.
-    for (qsizetype especial = proximoEspecial(p, 0, n, especiais); especial < n;
-         especial = proximoEspecial(p, inicio, n, especiais)) {
-        acrescenta(texto.sliced(inicio, especial - inicio));
-        acrescenta(substituto(p[especial], atributo));
-        inicio = especial + 1;
-    }
-    acrescenta(texto.sliced(inicio));
+    // resize() past the capacity grows the allocation geometrically; all of it becomes room.
+    sb.resize(FUsado + maximo);
+    sb.resize(sb.capacity());
 }
 
 } // namespace tcero

@@ -4,9 +4,9 @@
 
 #include "xml/IZavXmlSaxBuilder.h"
 
+#include <QByteArray>
 #include <QString>
 
-#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -49,21 +49,25 @@ public:
     IZavXmlSaxBuilder& endTag(const QString& name) override;
     void build() override;
 
-    /// The document as built so far, before encoding (for tests and diagnostics).
-    const QString& texto() const { return sb; }
+    /// The document as built so far, before encoding (for tests and diagnostics; decoded on
+    /// each call).
+    QString texto() const;
 
     /// Writes what build() puts in the file (byte-order mark, then the encoded text) to destino,
     /// already open for writing. False when the device refuses bytes; its errorString() says why.
     bool gravaEm(QIODevice& destino) const;
 
 private:
-    /// Makes the buffer n characters longer; the caller fills the returned room.
-    char16_t* estende(qsizetype n);
-    void acrescenta(QStringView texto);
-    /// Appends a value or attribute value, replacing or dropping what must not appear as is.
-    void acrescentaTratado(QStringView texto, std::uint64_t especiais, bool atributo);
+    /// Room for at least 'maximo' more bytes; the caller writes from the returned position and
+    /// then hands the end of what it wrote to confirma().
+    char* reserva(qsizetype maximo);
+    void confirma(const char* fim) { FUsado = fim - sb.constData(); }
+    void cresce(qsizetype maximo);
 
-    QString sb;
+    // The document in UTF-8, as build() writes it for XmlEncoding::Utf8. Only the first FUsado
+    // bytes are document; the rest is room already allocated, so appending costs no resize.
+    QByteArray sb;
+    qsizetype FUsado = 0;
     QString FFilename;
     XmlEncoding FEncoding = XmlEncoding::Utf8;
     std::vector<TZavXmlSaxBuilderTagStackItem> FTagStack;

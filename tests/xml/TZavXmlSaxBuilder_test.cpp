@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QHash>
 #include <QIODevice>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -447,6 +449,57 @@ TEST_F(XmlBuilderTest, DocumentoGrandeComParesDeSurrogatesEmQualquerPosicao)
     EXPECT_FALSE(decodificador.hasError());
     EXPECT_TRUE(lido == builder.texto()) << "o texto relido difere do documento montado";
     EXPECT_TRUE(builder.texto().contains(valor));
+}
+
+TEST_F(XmlBuilderTest, CaracteresNasFronteirasDoUtf8TemOsBytesDoCodificadorDoQt)
+{
+    // First and last character of each UTF-8 length (1 to 4 bytes), and U+E0001 for the high bits
+    // of a 4-byte one, in a name, an attribute, a value and a comment, against Qt's own encoder;
+    // a surrogate without its pair in a name or comment (written as given) becomes U+FFFD, as Qt
+    // writes it, so the file stays valid UTF-8.
+    const QString fronteiras = comCodigos({0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFD, 0xD800,
+                                           0xDC00, 0xDB40, 0xDC01, 0xDBFF, 0xDFFF});
+    const QString nome = u"n"_s + comCodigos({0xE9, 0x20AC, 0xD83D, 0xDE00});
+    const QString destino = caminho(u"fronteiras.xml"_s);
+    TZavXmlSaxBuilder builder(destino);
+    builder.configEncoding(XmlEncoding::Utf8).beginTag(nome).attrTag(u"a"_s, fronteiras);
+    builder.tagValue(fronteiras).comment(comCodigos({u'c', 0xDC00, 0xD800})).endTag(nome);
+    builder.build();
+
+    const QString esperado = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><"_s + nome + u" a=\""_s
+                             + fronteiras + u"\">"_s + fronteiras + u"\r\n<!--c"_s
+                             + comCodigos({0xFFFD, 0xFFFD}) + u"--></"_s + nome + u">"_s;
+    EXPECT_EQ(lerArquivo(destino).toHex(' ').toStdString(), (kBomUtf8 + esperado.toUtf8()).toHex(' ').toStdString());
+    EXPECT_EQ(builder.texto(), esperado);
+}
+
+TEST(XmlConversaoTest, OutrasCodificacoesConvertemDocumentoGrandeSemPerderCaracteres)
+{
+    // Characters of 1, 2, 3 and 4 UTF-8 bytes repeated past several conversion blocks, so some
+    // character straddles every block boundary whatever the block size.
+    QString valor;
+    for (int i = 0; i < 20000; ++i)
+        valor += u"aç€"_s + comCodigos({0xD83D, 0xDE00});
+    const QString esperado = u"\r\n<Raiz>\r\n\t<v>"_s + valor + u"</v>\r\n</Raiz>"_s;
+
+    struct Caso {
+        XmlEncoding codificacao;
+        QStringConverter::Encoding codificador;
+        QByteArray bom;
+    };
+    for (const Caso& caso : {Caso{XmlEncoding::Utf16LE, QStringConverter::Utf16LE, "\xFF\xFE"},
+                             Caso{XmlEncoding::Latin1, QStringConverter::Latin1, QByteArray()}}) {
+        SCOPED_TRACE(int(caso.codificacao));
+        TZavXmlSaxBuilder builder(u"nao-usado.xml"_s);
+        builder.configEncoding(caso.codificacao).configIndent().beginTag(u"Raiz"_s);
+        campo(builder, u"v"_s, valor).endTag(u"Raiz"_s);
+        QBuffer destino;
+        ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(builder.gravaEm(destino));
+        QStringEncoder codificador(caso.codificador);
+        EXPECT_TRUE(destino.data() == caso.bom + codificador.encode(esperado))
+            << "bytes diferentes da conversão direta do texto";
+    }
 }
 
 // A device that takes only its first 'limite' bytes, then refuses every write.
