@@ -7,10 +7,17 @@
 //   BM_XmlFloor_AppendTexto   the same pieces appended to a QString: the cost of UTF-16 text alone
 //
 // The argument is the number of records (15 fields each). Every benchmark reports bytes/s of the
-// UTF-8 output, so the rates compare directly. Builder and floor both end with a 16 MB buffer at
-// 20,000 records (12.6 MB of output), which glibc may recycle from one iteration to the next; run
-// with GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072 to give both fresh memory on every
-// iteration. BM_XmlFloor_AppendTexto shows what holding the document as UTF-16 costs by itself.
+// UTF-8 output, so the rates compare directly. BM_XmlFloor_AppendTexto shows what holding the
+// document as UTF-16 costs by itself.
+//
+// At 20,000 records (12.6 MB of output) builder and floor each end with a 16 MB buffer, and
+// BM_XmlBuilder_Documento also with the QBuffer's copy. Whether glibc recycles that memory from
+// one iteration to the next, or returns it and the next iteration pays a page fault per 4 KB,
+// depends on what ran before; where page faults are slow this decides the time. For comparable
+// numbers pick one regime through GLIBC_TUNABLES:
+//   glibc.malloc.mmap_threshold=131072        fresh memory on every iteration, as in a real run
+//   glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=1073741824
+//                                             memory always recycled: the CPU work alone
 
 #include "xml/TZavXmlSaxBuilder.h"
 

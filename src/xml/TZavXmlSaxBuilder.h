@@ -49,8 +49,8 @@ public:
     IZavXmlSaxBuilder& endTag(const QString& name) override;
     void build() override;
 
-    /// The document as built so far, before encoding (for tests and diagnostics; decoded on
-    /// each call).
+    /// The document as built so far, as text before the file's encoding (for tests and
+    /// diagnostics; decoded from the buffer on each call).
     QString texto() const;
 
     /// Writes what build() puts in the file (byte-order mark, then the encoded text) to destino,
