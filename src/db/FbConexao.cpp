@@ -290,10 +290,7 @@ std::vector<FbLinha> FbConexao::Consultar(const QString& sql, const FbParametros
 std::vector<FbLinha> FbConexao::Consultar(const QString& sql, const FbParametrosNomeados& parametros)
 {
     FbTransacao t = Transacao();
-    FbComando c = t.Preparar(sql);
-    std::vector<FbLinha> linhas;
-    for (FbCursor cursor = c.Abrir(parametros); cursor.Proxima();)
-        linhas.push_back(cursor.Linha());
+    auto linhas = t.Preparar(sql).Consultar(parametros);
     t.Commit();
     return linhas;
 }
@@ -445,6 +442,11 @@ FbCursor FbComando::Abrir(const FbParametros& parametros)
 FbCursor FbComando::Abrir(const FbParametrosNomeados& parametros)
 {
     return Abrir(FImpl->Ordenar(parametros));
+}
+
+std::vector<FbLinha> FbComando::Consultar(const FbParametrosNomeados& parametros)
+{
+    return Consultar(FImpl->Ordenar(parametros));
 }
 
 std::vector<FbLinha> FbComando::Consultar(const FbParametros& parametros)

@@ -151,6 +151,7 @@ public:
     FbCursor Abrir(const FbParametrosNomeados& parametros);
     /// All rows of a query.
     std::vector<FbLinha> Consultar(const FbParametros& parametros = {});
+    std::vector<FbLinha> Consultar(const FbParametrosNomeados& parametros);
 
     /// Names of the ":NOME" parameters in order of appearance (upper-cased); empty for "?".
     const QStringList& nomesParametros() const;
