@@ -64,6 +64,15 @@ QString ArquivoSemCaixa(const QString& pasta, const QString& nome)
     return exato;
 }
 
+QString PastaVorb8Padrao()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\VORB_8\\");
+#else
+    return ComBarraFinal(QDir::homePath() + QStringLiteral("/VORB_8"));
+#endif
+}
+
 QString MaiusculasAZ(const QString& texto)
 {
     QString r = texto;

@@ -27,6 +27,10 @@ QString NomeExecutavel();
 /// regard to letter case when such a file exists; otherwise pasta + nome. An exact match wins.
 QString ArquivoSemCaixa(const QString& pasta, const QString& nome);
 
+/// The suite's default folder: "C:\VORB_8\" on Windows, the folder VORB_8 under the user's home
+/// elsewhere; ends with BarraDir().
+QString PastaVorb8Padrao();
+
 /// Text upper-cased the way the program compares: only the letters a to z change.
 QString MaiusculasAZ(const QString& texto);
 

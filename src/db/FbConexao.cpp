@@ -57,6 +57,16 @@ bool FbLinha::nulo(const QString& nome) const
     return FNulos[static_cast<std::size_t>(IndiceObrigatorio(nome))];
 }
 
+bool ClienteFirebirdDisponivel(const QString& biblioteca)
+{
+    try {
+        fb::Cliente::Carregar(biblioteca);
+        return true;
+    } catch (const ClientLibraryError&) {
+        return false;
+    }
+}
+
 // --- named parameters ------------------------------------------------------------------------
 
 std::pair<QString, QStringList> ConverterParametrosNomeados(const QString& sql)

@@ -182,6 +182,9 @@ private:
     std::unique_ptr<fb::CursorImpl> FImpl;
 };
 
+/// Whether the Firebird client library of that configured name can be loaded.
+bool ClienteFirebirdDisponivel(const QString& biblioteca);
+
 /// Rewrites ":NOME" parameters as "?" (outside quotes and comments) and returns the names in order.
 std::pair<QString, QStringList> ConverterParametrosNomeados(const QString& sql);
 

@@ -1,0 +1,323 @@
+#include "db/TDM.h"
+
+#include "config/TIniFile.h"
+#include "config/ambiente.h"
+#include "config/caminhos.h"
+#include "db/TCadCli.h"
+#include "db/credenciais.h"
+#include "errors/AppException.h"
+#include "format/datas.h"
+#include "format/mensagens.h"
+#include "format/ret.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tcero {
+
+namespace {
+
+TDM* gDM = nullptr;
+TdmFD* gDmFD = nullptr;
+
+const QString kSecao = QStringLiteral("VORB");
+const QString kTituloErroBase = QStringLiteral("Erro na Base de Dados");
+const QString kCatalogo = QStringLiteral("TCE_PCASP.FDB");
+
+/// The configuration file as camIniUsuario locates it.
+TIniFile ArquivoConfiguracao()
+{
+    return TIniFile(camIniUsuario(QStringLiteral("VORB.INI"), false) + QStringLiteral("vorb.ini"));
+}
+
+QString LerComPadrao(const TIniFile& ini, const QString& chave, const QString& padrao)
+{
+    const QString valor = ini.ReadString(kSecao, chave, padrao);
+    return valor.isEmpty() ? padrao : valor;
+}
+
+QString TextoBibliotecaAusente(const QString& arquivo)
+{
+    return QStringLiteral("Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (")
+        + arquivo
+        + QStringLiteral(") !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador automático e marque a opção "
+                         "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado.");
+}
+
+/// The client library must be loadable (it stands for the driver file next to the program).
+/// When it is not: the message, then termination is requested; the caller goes on.
+void VerificarBiblioteca(const QString& biblioteca, const QString& arquivoNaMensagem, TMsgDlgType tipo)
+{
+    if (ClienteFirebirdDisponivel(biblioteca))
+        return;
+    Apresentador().Apresentar({kTituloErroBase, TextoBibliotecaAusente(arquivoNaMensagem), tipo, TMsgDlgBtn::mbOK});
+    Apresentador().SolicitarEncerramento();
+}
+
+void FinalizarPorBaseAusente(const QString& texto)
+{
+    Apresentador().Apresentar({kTituloErroBase, texto, TMsgDlgType::mtError, TMsgDlgBtn::mbOK});
+    Apresentador().SolicitarEncerramento();
+}
+
+/// Sets what every connection of the program shares: credentials and the role.
+void DefinirAcesso(ConexaoGerenciada& conexao, const TIniFile& ini)
+{
+    const Credenciais c = LerCredenciais(ini);
+    conexao.Params().usuario = c.usuario;
+    conexao.Params().senha = c.senha;
+    conexao.Params().papel = QStringLiteral("RoleName");
+}
+
+} // namespace
+
+// --- test connection -------------------------------------------------------------------------
+
+bool StatusConexao(const QString& Caminho, const QString& Tipo)
+{
+    try {
+        const TIniFile ini = ArquivoConfiguracao();
+        const QString dll = ini.ReadString(kSecao, QStringLiteral("DLL"), QString());
+        QString tipo = Tipo;
+        if (const qsizetype d = tipo.indexOf(QLatin1Char('D')); d >= 0)
+            tipo[d] = QLatin1Char('B');
+
+        ParametrosConexao p;
+        const Credenciais c = LerCredenciais(ini);
+        p.usuario = c.usuario;
+        p.senha = c.senha;
+        p.biblioteca = dll.isEmpty() ? QStringLiteral("fbclient.dll") : dll;
+        p.local = CaminhoDB(tipo) + Caminho;
+        p.aparaChar = false;
+        FbConexao teste(p);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// --- TDM -------------------------------------------------------------------------------------
+
+TDM* DM()
+{
+    return gDM;
+}
+
+TDM::TDM()
+{
+    Conexao.DefinirAntesDeConectar([this](ConexaoGerenciada& c) { ConexaoBeforeConnect(c); });
+    ConexaoPCASP.DefinirAntesDeConectar([this](ConexaoGerenciada& c) { ConexaoPCASPBeforeConnect(c); });
+    gDM = this;
+    DefinirReconexao([this](int marca) { Reconectar(marca); });
+    try {
+        Conexao.Banco().Consultar(QStringLiteral("SELECT * FROM CADCLI"));
+        CadCli = std::make_unique<TCadCli>(Conexao, -1);
+    } catch (...) {
+        DefinirReconexao(nullptr);
+        gDM = nullptr;
+        throw;
+    }
+}
+
+TDM::~TDM()
+{
+    DefinirReconexao(nullptr);
+    if (gDM == this)
+        gDM = nullptr;
+}
+
+void TDM::Reconectar(int marca)
+{
+    Conexao.Tag = 1;
+    Conexao.Close();
+    if (marca == 33)
+        Conexao.Tag = 33;
+    Conexao.Open();
+}
+
+void TDM::ConexaoBeforeConnect(ConexaoGerenciada& conexao)
+{
+    const TIniFile ini = ArquivoConfiguracao();
+    const QString dll = LerComPadrao(ini, QStringLiteral("DLL"), QStringLiteral("FBCLIENT.DLL"));
+    VerificarBiblioteca(dll, QStringLiteral("dbxfb.dlll"), TMsgDlgType::mtError);
+    conexao.Close();
+
+    const QString ano = ini.ReadString(kSecao, QStringLiteral("ano"), QStringLiteral("2007"));
+    const QString diretorio = ini.ReadString(kSecao, QStringLiteral("Diretorio_Servidor"), PastaVorb8Padrao());
+    VarLocalServidor = diretorio + QStringLiteral("TCE_RO") + BarraDir();
+    VarLocalArquivos = VarLocalServidor;
+    if (!QFileInfo(VarLocalServidor).isDir())
+        QDir().mkdir(VarLocalServidor);  // a failure is noticed when files are written there
+
+    const QString arquivo = QStringLiteral("VORB") + ano + QStringLiteral(".FDB");
+    if (StatusConexao(arquivo, QStringLiteral("D")) || conexao.Tag == 33) {
+        conexao.Close();
+        DefinirAcesso(conexao, ini);
+        conexao.Params().biblioteca = dll;
+        conexao.Params().local = CaminhoDB(QStringLiteral("B")) + arquivo;
+        conexao.Params().aparaChar = true;
+        return;
+    }
+    conexao.Tag = 0;
+    FinalizarPorBaseAusente(QStringLiteral("Base de Dados do sistema não encontrada ") + arquivo
+                            + QStringLiteral("!!! O Sistema será finalizado."));
+}
+
+void TDM::ConexaoPCASPBeforeConnect(ConexaoGerenciada& conexao)
+{
+    const TIniFile ini = ArquivoConfiguracao();
+    const QString dll = LerComPadrao(ini, QStringLiteral("DLL"), QStringLiteral("FBCLIENT.DLL"));
+    VerificarBiblioteca(dll, QStringLiteral("dbxfb.dlll"), TMsgDlgType::mtError);
+    conexao.Close();
+
+    if (StatusConexao(kCatalogo, QStringLiteral("TD"))) {
+        conexao.Close();
+        DefinirAcesso(conexao, ini);
+        conexao.Params().biblioteca = dll;
+        conexao.Params().local = CaminhoDB(QStringLiteral("TB")) + kCatalogo;
+        conexao.Params().aparaChar = false;
+        return;
+    }
+    FinalizarPorBaseAusente(QStringLiteral("Base de Dados do sistema não encontrada ") + kCatalogo
+                            + QStringLiteral("!!! O Sistema será finalizado."));
+}
+
+int TDM::QUANTOS_NIVEIS(const QString& X)
+{
+    return static_cast<int>(X.count(QLatin1Char('.'))) + 1;
+}
+
+QString TDM::RETORNA_PARAMETRO(const QString& MODULO, const QString& PARAMETRO)
+{
+    const auto linhas = Conexao.Banco().Consultar(
+        QStringLiteral("SELECT A.* FROM CONFIG_VORB A WHERE A.modulo = ? AND A.parametro = ? "), {MODULO, PARAMETRO});
+    return linhas.empty() ? QString() : linhas.front()[QStringLiteral("VALOR")].trimmed();
+}
+
+// --- entity locks ----------------------------------------------------------------------------
+
+namespace {
+
+/// Lock column of a kind ("TDO" daily journal, "TRA" general), compared with letter case; "" otherwise.
+QString ColunaDaTrava(const QString& Tipo)
+{
+    if (Tipo == u"TDO")
+        return QStringLiteral("TRAVADIARIO");
+    if (Tipo == u"TRA")
+        return QStringLiteral("TRAVA");
+    return {};
+}
+
+/// Entity code as an integer; nothing when the text is not one (no such entity can exist).
+std::optional<qint64> CodigoEntidade(const QString& E)
+{
+    try {
+        return ToInteger(E.trimmed());
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+/// Current lock date of the entity: nullopt when the entity does not exist, "" when not locked.
+std::optional<QString> TravaAtual(FbConexao& banco, const QString& coluna, qint64 empresa)
+{
+    const auto linhas = banco.Consultar(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM TABEMPRESA WHERE EMPRESA = ?"),
+                                        FbParametros{empresa});
+    if (linhas.empty())
+        return std::nullopt;
+    return linhas.front()[0];
+}
+
+} // namespace
+
+void TDM::TiraTravaEntidade(const QString& Tipo, const QString& E)
+{
+    const QString coluna = ColunaDaTrava(Tipo);
+    const auto empresa = CodigoEntidade(E);
+    if (coluna.isEmpty() || !empresa)
+        return;
+    FbConexao& banco = Conexao.Banco();
+    const auto atual = TravaAtual(banco, coluna, *empresa);
+    if (!atual || atual->isEmpty())
+        return;
+    banco.Executar(QStringLiteral("UPDATE TABEMPRESA SET ") + coluna + QStringLiteral(" = NULL WHERE EMPRESA = ?"), FbParametros{*empresa});
+}
+
+void TDM::PoeTravaEntidade(const QString& Tipo, const QString& E, const QString& DT)
+{
+    const QString coluna = ColunaDaTrava(Tipo);
+    const auto empresa = CodigoEntidade(E);
+    if (coluna.isEmpty() || !empresa || DT.isEmpty())
+        return;
+    const QDate nova = TextoParaData(DT);
+    FbConexao& banco = Conexao.Banco();
+    const auto atual = TravaAtual(banco, coluna, *empresa);
+    if (!atual)
+        return;
+    // A null lock reads as the zero date, earlier than any real one; a later lock is never moved back.
+    if (!atual->isEmpty() && TextoParaData(*atual) > nova)
+        return;
+    banco.Executar(QStringLiteral("UPDATE TABEMPRESA SET ") + coluna + QStringLiteral(" = ? WHERE EMPRESA = ?"), {nova, *empresa});
+}
+
+// --- TdmFD -----------------------------------------------------------------------------------
+
+TdmFD* dmFD()
+{
+    return gDmFD;
+}
+
+TdmFD::TdmFD()
+{
+    FDCnx.DefinirAntesDeConectar([this](ConexaoGerenciada& c) { FDCnxBeforeConnect(c); });
+    FDCnxPCasp.DefinirAntesDeConectar([this](ConexaoGerenciada& c) { FDCnxPCaspBeforeConnect(c); });
+    FDCnx.Open();
+    gDmFD = this;
+}
+
+TdmFD::~TdmFD()
+{
+    if (gDmFD == this)
+        gDmFD = nullptr;
+}
+
+void TdmFD::FDCnxBeforeConnect(ConexaoGerenciada& conexao)
+{
+    const TIniFile ini = ArquivoConfiguracao();
+    // The FireDAC side uses the layer's default client library, not the "DLL" key.
+    VerificarBiblioteca(QString(), QStringLiteral("dbxfb.dll"), TMsgDlgType::mtInformation);
+    conexao.Close();
+    const QString ano = ini.ReadString(kSecao, QStringLiteral("ano"), QStringLiteral("2012"));
+    DefinirAcesso(conexao, ini);
+    conexao.Params().biblioteca.clear();
+    conexao.Params().local = CaminhoDB(QStringLiteral("B")) + QStringLiteral("VORB") + ano + QStringLiteral(".FDB");
+    conexao.Params().aparaChar = true;
+}
+
+void TdmFD::FDCnxPCaspBeforeConnect(ConexaoGerenciada& conexao)
+{
+    const TIniFile ini = ArquivoConfiguracao();
+    VerificarBiblioteca(QString(), QStringLiteral("dbxfb.dll"), TMsgDlgType::mtInformation);
+    conexao.Close();
+    if (StatusConexao(kCatalogo, QStringLiteral("TD"))) {
+        DefinirAcesso(conexao, ini);
+        conexao.Params().biblioteca.clear();
+        conexao.Params().local = CaminhoDB(QStringLiteral("TB")) + kCatalogo;
+        conexao.Params().aparaChar = true;
+        return;
+    }
+    FinalizarPorBaseAusente(QStringLiteral("Base de Dados do PCASP (") + kCatalogo
+                            + QStringLiteral(") não encontrada na pasta TABDEF!!! O Sistema será finalizado."));
+}
+
+// --- unit-level filter -----------------------------------------------------------------------
+
+QString FiltraDB(const QString& ALIAS, const QString& TPFILTRO)
+{
+    TDM* dm = DM();
+    if (!dm || !dm->CadCli)
+        return {};
+    return dm->CadCli->FiltraDB(ALIAS, TPFILTRO);
+}
+
+} // namespace tcero

@@ -1,0 +1,166 @@
+// The data modules: start-up on the suite's databases, the before-connect steps at every
+// (re)opening, the messages and termination requests when something is missing, and the test
+// connection.
+
+#include "config/ambiente.h"
+#include "db/TCadCli.h"
+#include "db/TDM.h"
+#include "errors/AppException.h"
+#include "support/ApresentadorGravador.h"
+#include "support/BaseDeTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace tcero;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Erro na Base de Dados");
+
+void InserirCliente(const teste::BaseDeTeste& base)
+{
+    base.Ano().Executar(QStringLiteral("INSERT INTO CADCLI (EMPRESA, EST, MEXER, CGC, CLNT1) "
+                                       "VALUES (1, 'RO', 2024, '04.092.706/0001-81', 'PREFEITURA MUNICIPAL DE EXEMPLO')"));
+}
+
+class Modulos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InserirCliente(base);
+        base.DefinirChave(QStringLiteral("Diretorio_Servidor"), base.pasta() + QStringLiteral("estacao/"));
+        QDir().mkpath(base.pasta() + QStringLiteral("estacao"));
+    }
+
+    teste::BaseDeTeste base;
+    teste::GravadorInstalado gravador;
+};
+
+} // namespace
+
+TEST_F(Modulos, PartidaAbreAsBasesECarregaOCliente)
+{
+    TDM dm;
+    EXPECT_EQ(DM(), &dm);
+    EXPECT_TRUE(dm.Conexao.Connected());
+    EXPECT_EQ(dm.Conexao.Params().local, base.arquivoAno());
+    EXPECT_EQ(dm.Conexao.Params().biblioteca, QStringLiteral("FBCLIENT.DLL")) << "no DLL key";
+    ASSERT_NE(dm.CadCli, nullptr);
+    EXPECT_EQ(dm.CadCli->Exercicio(), QStringLiteral("2024"));
+    EXPECT_EQ(dm.CadCli->Estado(), QStringLiteral("RO"));
+    EXPECT_EQ(dm.VarLocalServidor, base.pasta() + QStringLiteral("estacao/TCE_RO/"));
+    EXPECT_EQ(dm.VarLocalArquivos, dm.VarLocalServidor);
+    EXPECT_TRUE(QFileInfo(dm.VarLocalServidor).isDir());
+
+    TdmFD fd;
+    EXPECT_EQ(dmFD(), &fd);
+    EXPECT_TRUE(fd.FDCnx.Connected());
+    EXPECT_EQ(fd.FDCnx.Banco().Consultar(QStringLiteral("SELECT CLNT1 FROM CADCLI"))[0][0], QStringLiteral("PREFEITURA MUNICIPAL DE EXEMPLO"));
+    EXPECT_TRUE(gravador->mensagens.empty());
+    EXPECT_EQ(gravador->encerramentos, 0);
+}
+
+TEST_F(Modulos, CatalogoMantemOsBrancosDoChar)
+{
+    TDM dm;
+    const QString sql = QStringLiteral("SELECT CAST('AB' AS CHAR(5)) FROM RDB$DATABASE");
+    EXPECT_EQ(dm.Conexao.Banco().Consultar(sql)[0][0], QStringLiteral("AB"));
+    EXPECT_EQ(dm.ConexaoPCASP.Banco().Consultar(sql)[0][0], QStringLiteral("AB   "));
+    EXPECT_EQ(dm.ConexaoPCASP.Params().local, base.arquivoCatalogo());
+}
+
+TEST_F(Modulos, CadaReaberturaLeDeNovoAConfiguracao)
+{
+    TDM dm;
+    dm.VarLocalArquivos = QStringLiteral("/escolhida/pelo/usuario/");
+    base.DefinirChave(QStringLiteral("Diretorio_Servidor"), base.pasta() + QStringLiteral("outra/"));
+    QDir().mkpath(base.pasta() + QStringLiteral("outra"));
+    dm.Conexao.Close();
+    dm.Conexao.Open();
+    EXPECT_EQ(dm.VarLocalServidor, base.pasta() + QStringLiteral("outra/TCE_RO/"));
+    EXPECT_EQ(dm.VarLocalArquivos, dm.VarLocalServidor);
+}
+
+TEST_F(Modulos, BaseDoAnoAusenteAvisaEPedeEncerramento)
+{
+    base.DefinirChave(QStringLiteral("Ano"), QStringLiteral("2031"));
+    EXPECT_THROW(TDM dm, DatabaseError);
+    ASSERT_EQ(gravador->mensagens.size(), 1u);
+    EXPECT_EQ(gravador->mensagens[0].titulo, kTitulo);
+    EXPECT_EQ(gravador->mensagens[0].tipo, TMsgDlgType::mtError);
+    EXPECT_EQ(gravador->mensagens[0].texto, QStringLiteral("Base de Dados do sistema não encontrada VORB2031.FDB!!! O Sistema será finalizado."));
+    EXPECT_EQ(gravador->encerramentos, 1);
+    EXPECT_EQ(DM(), nullptr);
+}
+
+TEST_F(Modulos, MarcaDeReconexaoTentaMesmoSemABase)
+{
+    TDM dm;
+    base.DefinirChave(QStringLiteral("Ano"), QStringLiteral("2031"));
+    dm.Conexao.Close();
+    dm.Conexao.Tag = 33;
+    EXPECT_THROW(dm.Conexao.Open(), DatabaseError);
+    EXPECT_TRUE(gravador->mensagens.empty()) << "with mark 33 the missing database is not reported";
+    EXPECT_EQ(gravador->encerramentos, 0);
+    EXPECT_TRUE(dm.Conexao.Params().local.endsWith(QStringLiteral("VORB2031.FDB")));
+}
+
+TEST_F(Modulos, ConexaoPerdidaReconectaPeloTratadorDeErros)
+{
+    TDM dm;
+    AppException(DatabaseError(QStringLiteral("Unable to complete network request to host \"srv\"."), {335544648}));
+    ASSERT_EQ(gravador->mensagens.size(), 1u);
+    EXPECT_TRUE(gravador->mensagens[0].texto.startsWith(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!")));
+    EXPECT_EQ(dm.Conexao.Tag, 33);
+    EXPECT_TRUE(dm.Conexao.Connected());
+}
+
+TEST_F(Modulos, CatalogoAusente)
+{
+    TDM dm;
+    ASSERT_TRUE(QFile::remove(base.arquivoCatalogo()));
+    dm.ConexaoPCASP.Close();
+    EXPECT_THROW(dm.ConexaoPCASP.Open(), DatabaseError);
+    ASSERT_EQ(gravador->mensagens.size(), 1u);
+    EXPECT_EQ(gravador->mensagens[0].texto, QStringLiteral("Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado."));
+    EXPECT_EQ(gravador->encerramentos, 1);
+
+    TdmFD fd;
+    EXPECT_THROW(fd.FDCnxPCasp.Open(), DatabaseError);
+    ASSERT_EQ(gravador->mensagens.size(), 2u);
+    EXPECT_EQ(gravador->mensagens[1].titulo, kTitulo);
+    EXPECT_EQ(gravador->mensagens[1].texto,
+              QStringLiteral("Base de Dados do PCASP (TCE_PCASP.FDB) não encontrada na pasta TABDEF!!! O Sistema será finalizado."));
+    EXPECT_EQ(gravador->encerramentos, 2);
+}
+
+TEST_F(Modulos, BibliotecaClienteAusente)
+{
+    base.DefinirChave(QStringLiteral("DLL"), QStringLiteral("libnao_existe_fbclient.so"));
+    // The library message, then (the test connection cannot load it either) the missing-database
+    // one; the attempt that follows fails.
+    EXPECT_THROW(TDM dm, DatabaseError);
+    ASSERT_EQ(gravador->mensagens.size(), 2u);
+    EXPECT_EQ(gravador->mensagens[0].titulo, kTitulo);
+    EXPECT_EQ(gravador->mensagens[0].texto,
+              QStringLiteral("Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (dbxfb.dlll) !!! "
+                             "\r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador automático e marque a opção "
+                             "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado."));
+    EXPECT_EQ(gravador->mensagens[1].texto, QStringLiteral("Base de Dados do sistema não encontrada VORB2024.FDB!!! O Sistema será finalizado."));
+    EXPECT_EQ(gravador->encerramentos, 2);
+}
+
+TEST_F(Modulos, ConexaoDeTesteNuncaFalhaComExcecao)
+{
+    EXPECT_TRUE(StatusConexao(QStringLiteral("VORB2024.FDB"), QStringLiteral("D")));
+    EXPECT_TRUE(StatusConexao(QStringLiteral("TCE_PCASP.FDB"), QStringLiteral("TD")));
+    EXPECT_FALSE(StatusConexao(QStringLiteral("VORB1999.FDB"), QStringLiteral("D")));
+    base.DefinirChave(QStringLiteral("Ano"), QStringLiteral("ano-invalido"));
+    EXPECT_FALSE(StatusConexao(QStringLiteral("VORB2024.FDB"), QStringLiteral("DA"))) << "a conversion error gives false";
+    EXPECT_EQ(TDM::QUANTOS_NIVEIS(QStringLiteral("9.9.9.9.9.99.99")), 7);
+    EXPECT_EQ(TDM::QUANTOS_NIVEIS(QString()), 1);
+}
