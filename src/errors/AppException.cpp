@@ -4,6 +4,12 @@
 #include "db/DatabaseError.h"
 #include "errors/TceroError.h"
 
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -92,7 +98,7 @@ QString TextoDoCodigo(const CodigoCliente& c, const QString& M)
 {
     if (c.codigo == 335544404)
         return T("Foi detecado corrupção no Banco de Dados.\r Anote o módulo que está operando e contate ")
-            + T(kSuporteNome) + T("\rou email ") + T(kSuporteEmail);
+            + ContatoSuporteAtual().nome + T("\rou email ") + ContatoSuporteAtual().email;
     QString texto = T(c.texto);
     if (c.anexaMensagem)
         texto += M;
@@ -286,6 +292,39 @@ Traducao TraduzirOutroErro(const QString& M)
     return t;
 }
 
+namespace {
+ContatoSuporte& contatoSuporte()
+{
+    static ContatoSuporte contato;
+    return contato;
+}
+} // namespace
+
+void DefinirContatoSuporte(ContatoSuporte contato)
+{
+    contatoSuporte() = std::move(contato);
+}
+
+const ContatoSuporte& ContatoSuporteAtual()
+{
+    return contatoSuporte();
+}
+
+bool DepuradorPresente()
+{
+#ifdef Q_OS_WIN
+    return IsDebuggerPresent();
+#else
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("TracerPid:"))
+            return linha.mid(10).trimmed() != "0";
+    return false;
+#endif
+}
+
 Traducao TraduzirExcecao(const std::exception& e)
 {
     if (const auto* db = dynamic_cast<const DatabaseError*>(&e)) {
@@ -295,6 +334,14 @@ Traducao TraduzirExcecao(const std::exception& e)
         if (!db->codigosGds().empty())
             return TraduzirOutroErro(db->mensagem());
         return RegrasErroBanco(db->mensagem());
+    }
+    if (const auto* av = dynamic_cast<const AccessViolationError*>(&e)) {
+        if (!DepuradorPresente())
+            return {};
+        return Traducao{{Atencao(T("Erro de violação de compartilhamento de Memória.\rErro interno da aplicação.Anote o "
+                                   "módulo que você está operando\r e contate seu representante...\r\r")
+                                 + av->mensagem())},
+                        0};
     }
     if (const auto* conv = dynamic_cast<const ConversionError*>(&e))
         return Traducao{{Atencao(T("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "

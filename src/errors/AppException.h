@@ -9,8 +9,8 @@
 // unknown", "Unable to complete network request"); a DatabaseError raised by the program itself
 // over a result or a dataset (no GDS codes, e.g. "Field 'X' not found") goes through the
 // database-error rules on its message text; ConversionError gets the conversion message; every other exception goes
-// through the other-error rules. There is no access-violation exception in C++ (a bad memory
-// access is not an exception and never reaches this handler), so that case has no rule here.
+// through the other-error rules. AccessViolationError stands for the access-violation class: it
+// is shown only while a debugger is attached.
 
 #include "errors/apresentador.h"
 
@@ -21,9 +21,17 @@
 
 namespace tcero {
 
-/// Support contact named in the database-corruption message (GDS 335544404).
-inline constexpr const char* kSuporteNome = "o suporte técnico da Norvaxel";
-inline constexpr const char* kSuporteEmail = "suporte@norvaxel.com.br";
+/// Support contact named in the database-corruption message (GDS 335544404). A setting: the
+/// start-up reads it from the configuration; these are the defaults.
+struct ContatoSuporte {
+    QString nome = QStringLiteral("o suporte técnico da Norvaxel");
+    QString email = QStringLiteral("suporte@norvaxel.com.br");
+};
+void DefinirContatoSuporte(ContatoSuporte contato);
+const ContatoSuporte& ContatoSuporteAtual();
+
+/// Whether a debugger is attached to this process (access violations are shown only then).
+bool DepuradorPresente();
 
 /// What an exception becomes: the messages to show, in order, and whether the main connection
 /// must be reopened afterwards (0 none; 1 after a database error, 33 after any other error, so the

@@ -29,6 +29,12 @@ public:
     using TceroError::TceroError;
 };
 
+/// A memory access the program caught as an error (the access-violation class of the handler).
+class AccessViolationError : public TceroError {
+public:
+    using TceroError::TceroError;
+};
+
 /// The XML builder was called in an order that cannot produce a document.
 class XmlBuilderError : public TceroError {
 public:

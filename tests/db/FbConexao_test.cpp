@@ -83,6 +83,18 @@ TEST_F(BancoTemporario, ValoresChegamComoTextoNasConvencoesBrasileiras)
     EXPECT_FALSE(linhas[0].nulo(QStringLiteral("DATA")));
 }
 
+TEST_F(BancoTemporario, TextoComAcentosTravessaoEAspasCurvasIdaEVolta)
+{
+    FbConexao con(Parametros());
+    const QString texto = QStringLiteral("São João – “Obra” ‘nº 3’ € ç");
+    con.Executar(QStringLiteral("UPDATE OR INSERT INTO VALORES (ID, VTXT, MEMO) VALUES (20, ?, ?)"), {texto, texto});
+    const auto linha = con.Consultar(QStringLiteral("SELECT VTXT, MEMO, CHAR_LENGTH(VTXT) FROM VALORES WHERE ID = 20"))[0];
+    EXPECT_EQ(linha[0], texto);
+    EXPECT_EQ(linha[1], texto);
+    EXPECT_EQ(linha[2], QString::number(texto.size())) << "one character per letter in the database";
+    EXPECT_EQ(con.Consultar(QStringLiteral("SELECT ID FROM VALORES WHERE VTXT = ?"), {texto}).size(), 1u);
+}
+
 TEST_F(BancoTemporario, CharSemBrancosSoNaConexaoQueApara)
 {
     FbConexao con(Parametros(true));

@@ -4,7 +4,10 @@
 
 #include "config/ambiente.h"
 #include "db/TCadCli.h"
+#include "config/TIniFile.h"
+#include "db/ModulosDados.h"
 #include "db/TDM.h"
+#include "errors/Tratar_Erro.h"
 #include "errors/AppException.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"
@@ -163,4 +166,40 @@ TEST_F(Modulos, ConexaoDeTesteNuncaFalhaComExcecao)
     EXPECT_FALSE(StatusConexao(QStringLiteral("VORB2024.FDB"), QStringLiteral("DA"))) << "a conversion error gives false";
     EXPECT_EQ(TDM::QUANTOS_NIVEIS(QStringLiteral("9.9.9.9.9.99.99")), 7);
     EXPECT_EQ(TDM::QUANTOS_NIVEIS(QString()), 1);
+}
+
+TEST_F(Modulos, PartidaNaOrdemComLeitorDeErrosEContatoConfigurado)
+{
+    TIniFile(base.arquivoIni()).WriteString(QStringLiteral("TCERO"), QStringLiteral("Suporte_Nome"), QStringLiteral("Setor de TI"));
+    base.Ano().Executar(QStringLiteral("INSERT INTO CONFIG_VORB (MODULO, PARAMETRO, VALOR) VALUES ('CONTAS', 'RECEITA_DETALHE', 'N')"));
+    {
+        ModulosDados modulos;
+        EXPECT_EQ(DM(), &modulos.dm());
+        EXPECT_EQ(dmFD(), &modulos.fd());
+        EXPECT_EQ(ContatoSuporteAtual().nome, QStringLiteral("Setor de TI"));
+
+        // The update-error translation reads the suite parameters through its own connection.
+        Tratar_Erro(QStringLiteral("violation of UNQ1_DESCON_DETALHE on table DESCON: X_RECEIT_DESCON_DETALHE _DESCSUB _SUBORD"));
+        ASSERT_EQ(gravador->mensagens.size(), 1u);
+        EXPECT_TRUE(gravador->mensagens[0].texto.startsWith(QStringLiteral("Violação de Chave Única de Detalhamento")));
+    }
+    EXPECT_EQ(DM(), nullptr);
+    EXPECT_EQ(dmFD(), nullptr);
+    DefinirContatoSuporte({});
+}
+
+TEST_F(Modulos, LiberarERestaurarATravaDoDiario)
+{
+    base.Ano().Executar(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TRAVADIARIO) VALUES (7, 'FUNDO', '2024-03-31')"));
+    TDM dm;
+    const QString insercao = QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, DEBIT) VALUES (1, 7, '2024-03-15', 10)");
+    EXPECT_THROW(dm.Conexao.Banco().Executar(insercao), DatabaseError) << "locked period";
+
+    dm.TiraTravaEntidade(QStringLiteral("TDO"), QStringLiteral("7"));
+    EXPECT_NO_THROW(dm.Conexao.Banco().Executar(insercao));
+    dm.PoeTravaEntidade(QStringLiteral("TDO"), QStringLiteral("7"), QStringLiteral("31/03/2024"));
+
+    EXPECT_EQ(dm.Conexao.Banco().Consultar(QStringLiteral("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 7"))[0][0],
+              QStringLiteral("31/03/2024"));
+    EXPECT_THROW(dm.Conexao.Banco().Executar(QStringLiteral("UPDATE CONDIA_TCE SET DEBIT = 11 WHERE UG = 7")), DatabaseError);
 }

@@ -243,5 +243,21 @@ TEST_F(AppExceptionTeste, TratarExcecaoAtualCobreQualquerTipo)
     EXPECT_EQ(g->encerramentos, 0);
 }
 
+TEST(TraduzirExcecao, ViolacaoDeAcessoSemDepuradorNaoMostraNada)
+{
+    ASSERT_FALSE(DepuradorPresente());
+    EXPECT_TRUE(TraduzirExcecao(AccessViolationError(QStringLiteral("Access violation at address 0000"))).mensagens.empty());
+}
+
+TEST(TraduzirExcecao, ContatoDeSuporteEhConfiguravel)
+{
+    DefinirContatoSuporte({QStringLiteral("Maria (TI)"), QStringLiteral("ti@prefeitura.ro.gov.br")});
+    const Traducao t = TraduzirExcecao(DatabaseError(QStringLiteral("corrupt"), {335544404}));
+    DefinirContatoSuporte({});
+    ASSERT_EQ(t.mensagens.size(), 1u);
+    EXPECT_EQ(t.mensagens[0].texto, QStringLiteral("Foi detecado corrupção no Banco de Dados.\r Anote o módulo que está operando e "
+                                                   "contate Maria (TI)\rou email ti@prefeitura.ro.gov.br"));
+}
+
 } // namespace
 } // namespace tcero

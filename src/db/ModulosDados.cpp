@@ -1,0 +1,36 @@
+#include "db/ModulosDados.h"
+
+#include "config/TIniFile.h"
+#include "config/caminhos.h"
+#include "db/LeitorSuporteErroBanco.h"
+#include "db/TDM.h"
+#include "errors/AppException.h"
+
+namespace tcero {
+
+void CarregarContatoSuporte()
+{
+    const TIniFile ini(camIniUsuario(QStringLiteral("VORB.INI"), false) + QStringLiteral("vorb.ini"));
+    ContatoSuporte contato;
+    const QString secao = QStringLiteral("TCERO");
+    contato.nome = ini.ReadString(secao, QStringLiteral("Suporte_Nome"), contato.nome);
+    contato.email = ini.ReadString(secao, QStringLiteral("Suporte_Email"), contato.email);
+    DefinirContatoSuporte(std::move(contato));
+}
+
+ModulosDados::ModulosDados()
+{
+    CarregarContatoSuporte();
+    DefinirLeitorSuporteErro(std::make_unique<LeitorSuporteErroBanco>());
+    FDM = std::make_unique<TDM>();
+    FFD = std::make_unique<TdmFD>();
+}
+
+ModulosDados::~ModulosDados()
+{
+    FFD.reset();
+    FDM.reset();
+    DefinirLeitorSuporteErro(nullptr);
+}
+
+} // namespace tcero

@@ -1,0 +1,34 @@
+#pragma once
+// Start-up of the database side, in the documented order: the error handler's settings and its
+// database reader, then the data module DM (year and catalogue databases, client parameters), then
+// dmFD. Owns the modules until destroyed; DM() and dmFD() reach them meanwhile.
+
+#include <memory>
+
+namespace tcero {
+
+class TDM;
+class TdmFD;
+
+class ModulosDados {
+public:
+    /// Creates the modules. Throws what their creation throws (the messages of the connections are
+    /// shown first); nothing is left half-created.
+    ModulosDados();
+    ~ModulosDados();
+    ModulosDados(const ModulosDados&) = delete;
+    ModulosDados& operator=(const ModulosDados&) = delete;
+
+    TDM& dm() const { return *FDM; }
+    TdmFD& fd() const { return *FFD; }
+
+private:
+    std::unique_ptr<TDM> FDM;
+    std::unique_ptr<TdmFD> FFD;
+};
+
+/// Reads the support contact of the error messages (section "TCERO", keys "Suporte_Nome" and
+/// "Suporte_Email" of the configuration file; defaults when absent) and installs it.
+void CarregarContatoSuporte();
+
+} // namespace tcero
