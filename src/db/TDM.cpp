@@ -190,7 +190,9 @@ int TDM::QUANTOS_NIVEIS(const QString& X)
 QString TDM::RETORNA_PARAMETRO(const QString& MODULO, const QString& PARAMETRO)
 {
     const auto linhas = Conexao.Banco().Consultar(
-        QStringLiteral("SELECT A.* FROM CONFIG_VORB A WHERE A.modulo = ? AND A.parametro = ? "), {MODULO, PARAMETRO});
+        // Cast so that a text longer than the column finds no row instead of failing.
+        QStringLiteral("SELECT A.* FROM CONFIG_VORB A WHERE A.modulo = CAST(? AS VARCHAR(32765)) "
+                       "AND A.parametro = CAST(? AS VARCHAR(32765)) "), {MODULO, PARAMETRO});
     return linhas.empty() ? QString() : linhas.front()[QStringLiteral("VALOR")].trimmed();
 }
 
@@ -249,11 +251,11 @@ void TDM::PoeTravaEntidade(const QString& Tipo, const QString& E, const QString&
     const auto empresa = CodigoEntidade(E);
     if (coluna.isEmpty() || !empresa || DT.isEmpty())
         return;
-    const QDate nova = TextoParaData(DT);
     FbConexao& banco = Conexao.Banco();
     const auto atual = TravaAtual(banco, coluna, *empresa);
     if (!atual)
-        return;
+        return;  // no such entity: nothing changes, DT is not even read
+    const QDate nova = TextoParaData(DT);
     // A null lock reads as the zero date, earlier than any real one; a later lock is never moved back.
     if (!atual->isEmpty() && TextoParaData(*atual) > nova)
         return;
