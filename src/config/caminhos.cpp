@@ -220,10 +220,15 @@ void GarantirPasta(const QString& pasta, NiveisPasta niveis)
 
 QString CaminhoDB(const QString& Tipo)
 {
-    const ChavesVorb chaves = LerChavesVorb(camIniUsuario(QStringLiteral("VORB.INI"), false) + QStringLiteral("vorb.ini"));
+    const ChavesVorb chaves = LerChavesVorb(ArquivoVorbIni());
     const LocalComposto local = ComporCaminhoDB(Tipo, chaves, BarraDir());
     GarantirPasta(local.pastaGarantida, local.niveis);
     return local.caminho;
+}
+
+QString ArquivoVorbIni()
+{
+    return camIniUsuario(QStringLiteral("VORB.INI"), false) + QStringLiteral("vorb.ini");
 }
 
 QString PastaPorUsuario(const QString& appData, const QString& userDomain, const QString& pastaPrograma,

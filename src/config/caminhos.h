@@ -49,6 +49,10 @@ void GarantirPasta(const QString& pasta, NiveisPasta niveis);
 /// are created. Throws ConversionError or FileSystemError as ComporCaminhoDB and GarantirPasta.
 QString CaminhoDB(const QString& Tipo);
 
+/// Path of the suite's configuration file as every reader opens it: camIniUsuario("VORB.INI")
+/// followed by "vorb.ini" (found whatever the case of its name).
+QString ArquivoVorbIni();
+
 /// The per-user folder for the configuration file: APPDATA + "Norvaxel" + [the folder that contains
 /// the program's folder, on the maker's own domain] + "VORB_8", each followed by the separator that
 /// APPDATA uses; "" when APPDATA is blank. `separadorPrograma` splits `pastaPrograma`.

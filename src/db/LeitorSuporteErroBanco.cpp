@@ -13,7 +13,7 @@ namespace {
 /// The second connection: the year database named by "Ano", the "DLL" client (or the default).
 FbConexao SegundaConexao()
 {
-    const TIniFile ini(camIniUsuario(QStringLiteral("VORB.INI"), false) + QStringLiteral("vorb.ini"));
+    const TIniFile ini(ArquivoVorbIni());
     const QString secao = QStringLiteral("VORB");
     const QString ano = ini.ReadString(secao, QStringLiteral("Ano"), QString());
     const QString dll = ini.ReadString(secao, QStringLiteral("DLL"), QString());

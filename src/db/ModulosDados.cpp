@@ -10,7 +10,7 @@ namespace tcero {
 
 void CarregarContatoSuporte()
 {
-    const TIniFile ini(camIniUsuario(QStringLiteral("VORB.INI"), false) + QStringLiteral("vorb.ini"));
+    const TIniFile ini(ArquivoVorbIni());
     ContatoSuporte contato;
     const QString secao = QStringLiteral("TCERO");
     contato.nome = ini.ReadString(secao, QStringLiteral("Suporte_Nome"), contato.nome);

@@ -27,7 +27,7 @@ const QString kCatalogo = QStringLiteral("TCE_PCASP.FDB");
 /// The configuration file as camIniUsuario locates it.
 TIniFile ArquivoConfiguracao()
 {
-    return TIniFile(camIniUsuario(QStringLiteral("VORB.INI"), false) + QStringLiteral("vorb.ini"));
+    return TIniFile(ArquivoVorbIni());
 }
 
 QString LerComPadrao(const TIniFile& ini, const QString& chave, const QString& padrao)
