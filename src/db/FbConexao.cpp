@@ -194,10 +194,10 @@ struct ComandoImpl {
         FbParametros ordenados;
         ordenados.reserve(static_cast<std::size_t>(nomes.size()));
         for (const QString& nome : nomes) {
-            const auto it = std::find_if(nomeados.begin(), nomeados.end(), [&](const auto& p) {
+            const auto it = std::find_if(nomeados.valores.begin(), nomeados.valores.end(), [&](const auto& p) {
                 return p.first.compare(nome, Qt::CaseInsensitive) == 0;
             });
-            if (it == nomeados.end())
+            if (it == nomeados.valores.end())
                 throw DatabaseError(QStringLiteral("Parâmetro :%1 não informado.").arg(nome));
             ordenados.push_back(it->second);
         }

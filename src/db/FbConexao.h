@@ -24,7 +24,13 @@ namespace tcero {
 /// A parameter value: null, text, integer, money (4 decimals), date, date-time or floating point.
 using FbValor = std::variant<std::monostate, QString, qint64, Moeda, QDate, QDateTime, double>;
 using FbParametros = std::vector<FbValor>;
-using FbParametrosNomeados = std::vector<std::pair<QString, FbValor>>;
+/// Values of ":NOME" parameters by name (a type of its own, so a braced list of values always
+/// means positional parameters).
+struct FbParametrosNomeados {
+    FbParametrosNomeados() = default;
+    explicit FbParametrosNomeados(std::initializer_list<std::pair<QString, FbValor>> lista) : valores(lista) {}
+    std::vector<std::pair<QString, FbValor>> valores;
+};
 
 /// How to reach a database.
 struct ParametrosConexao {

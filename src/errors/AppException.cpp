@@ -327,6 +327,8 @@ bool DepuradorPresente()
 
 Traducao TraduzirExcecao(const std::exception& e)
 {
+    if (dynamic_cast<const AbortoSilencioso*>(&e))
+        return {};
     if (const auto* db = dynamic_cast<const DatabaseError*>(&e)) {
         for (std::int64_t codigo : db->codigosGds())
             if (const CodigoCliente* c = BuscaCodigo(codigo))

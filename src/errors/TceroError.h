@@ -35,6 +35,12 @@ public:
     using TceroError::TceroError;
 };
 
+/// The user stopped the run: it ends quietly, without any message.
+class AbortoSilencioso : public TceroError {
+public:
+    AbortoSilencioso() : TceroError(QString()) {}
+};
+
 /// The XML builder was called in an order that cannot produce a document.
 class XmlBuilderError : public TceroError {
 public:

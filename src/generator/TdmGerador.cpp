@@ -1,0 +1,210 @@
+#include "generator/TdmGerador.h"
+
+#include "config/ambiente.h"
+#include "db/ConexaoGerenciada.h"
+#include "errors/TceroError.h"
+#include "files/arquivos.h"
+#include "format/ret.h"
+#include "xml/TZavXmlSaxBuilder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tcero {
+
+namespace {
+
+const QString kGerando = QStringLiteral("2");
+const QString kGerado = QStringLiteral("1");
+const QString kVazio = QStringLiteral("3");
+const QString kComProblemas = QStringLiteral("0");
+
+bool SoDigitos(const QString& texto)
+{
+    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
+TdmGerador::TdmGerador(ConexaoGerenciada& qryAux)
+    : FQryAux(qryAux)
+{
+}
+
+const std::vector<DefinicaoArquivo>& TdmGerador::Arquivos()
+{
+    static const std::vector<DefinicaoArquivo> arquivos = ArquivosDaRemessa();
+    return arquivos;
+}
+
+QString TdmGerador::CaminhoLogErros()
+{
+    return PastaPrograma() + QStringLiteral("LOG_ERROS.XML");
+}
+
+void TdmGerador::CriaCDSErros()
+{
+    const QString caminho = CaminhoLogErros();
+    if (QFileInfo::exists(caminho) && !QFile::remove(caminho))
+        throw FileSystemError(QStringLiteral("Não foi possível apagar o registro de erros anterior: ") + caminho);
+    FErros.Limpar();
+    FErros.Salvar(caminho);
+}
+
+void TdmGerador::SalvaCDSErros() const
+{
+    FErros.Salvar(CaminhoLogErros());
+}
+
+void TdmGerador::GeraArquivos()
+{
+    GeraArquivos(Arquivos());
+}
+
+void TdmGerador::GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos)
+{
+    FGerando.clear();
+    for (const DefinicaoArquivo& arquivo : arquivos) {
+        if (FParar)
+            break;
+        GerarArquivo(arquivo);
+    }
+}
+
+LinhaStatus* TdmGerador::LinhaDoElemento(const QString& elemento)
+{
+    const auto it = std::find_if(FGerando.begin(), FGerando.end(), [&](const LinhaStatus& l) { return l.ELEMENTO == elemento; });
+    return it == FGerando.end() ? nullptr : &*it;
+}
+
+bool TdmGerador::EscreveStatusXML(const QString& AElemento, const QString& AArquivo, const QString& ACondicao, int ARegistros)
+{
+    const auto selecao = std::find_if(mtbGerarArquivos.begin(), mtbGerarArquivos.end(),
+                                      [&](const SelecaoArquivo& s) { return s.Arquivo == AArquivo; });
+    if (selecao == mtbGerarArquivos.end() || selecao->Gerar == u"N")
+        return false;
+    // A stop prevents starting a file; the file in progress still gets its final status.
+    if (FParar && ACondicao == kGerando)
+        return false;
+
+    if (ACondicao == kGerando) {
+        FGerando.push_back({2, AElemento, {}, {}});
+        return true;
+    }
+    LinhaStatus* linha = LinhaDoElemento(AElemento);
+    if (!linha)
+        return true;
+    if (ACondicao == kVazio)
+        *linha = {3, AElemento, QStringLiteral(" VAZIO "), QStringLiteral(" - ")};
+    else if (ACondicao == kGerado && ARegistros > 0)
+        *linha = {1, AElemento, QString::number(ARegistros), AArquivo + QStringLiteral(".xml")};
+    else
+        *linha = {0, AElemento, QStringLiteral(" ERRO "), QStringLiteral(" ERRO ")};
+    return true;
+}
+
+void TdmGerador::EscreveErro(int SEQ, const QString& TIPO, const QString& ID, const QString& Erro, const QString& Solucao)
+{
+    FErros.Adicionar({SEQ, QStringLiteral("E"), TIPO, ID, Erro, Solucao});
+    FiltroTela.ComErro = true;
+}
+
+void TdmGerador::SetSqlMemo(const QString& Arquivo, const QString& SQL)
+{
+    if (!EventMemo)
+        return;
+    for (const QString& linha : {QStringLiteral(" "), QStringLiteral("--############ (") + Arquivo + QStringLiteral(") ############"),
+                                 QStringLiteral(" "), SQL, QStringLiteral(" "), QStringLiteral(" ")})
+        EventMemo(linha);
+}
+
+void TdmGerador::Progresso1(bool adicionar, bool incrementar, int total) const
+{
+    if (OnProgresso1)
+        OnProgresso1(adicionar, incrementar, total);
+}
+
+void TdmGerador::Progresso2() const
+{
+    if (OnProgresso2)
+        OnProgresso2(false, true, 0);
+}
+
+void TdmGerador::DefinirFiltroEmpresa()
+{
+    const QString codigo = FiltroTela.EdCodAudesp.trimmed();
+    if (codigo.isEmpty()) {
+        FiltroEmpresa.clear();
+        return;
+    }
+    // The court code reaches the SQL text only as a validated run of digits.
+    if (!SoDigitos(codigo))
+        throw ConversionError(QStringLiteral("Código TCE RO inválido: \"%1\" (informe somente dígitos).").arg(codigo));
+    FiltroEmpresa = QStringLiteral(" AND TABEMPRESA.CODAUDESP = '") + codigo + QStringLiteral("' ");
+}
+
+QString TdmGerador::FiltroData(const QString& coluna) const
+{
+    return QStringLiteral(" AND ") + coluna + QStringLiteral(" >= '") + FiltroTela.DtIni + QStringLiteral("' AND ") + coluna
+        + QStringLiteral(" <= '") + FiltroTela.DtFim + QStringLiteral("' ");
+}
+
+void TdmGerador::GerarArquivo(const DefinicaoArquivo& arquivo)
+{
+    const QString& K = arquivo.tipo;
+    if (!EscreveStatusXML(K, K, kGerando, 0))
+        return;
+    FiltroTela.LblStatusCaption = arquivo.titulo;
+    QString StatusXML = kGerado;
+    const QString FileName = FiltroTela.EdCaminho + K + QStringLiteral(".xml");
+    DefinirFiltroEmpresa();
+    const QString sql = arquivo.sql(*this);
+
+    int Registros = 0;
+    // Closing steps: the overall bar, the grid row's final status and the stop check run however
+    // the file ends. A file interrupted by an error was not written: its row shows the error.
+    const auto encerrar = [&](const QString& status) {
+        Progresso2();
+        EscreveStatusXML(K, K, status, Registros);
+        if (FParar)
+            throw AbortoSilencioso();
+    };
+    try {
+        XmlDocNovo = TZavXmlSaxBuilder::Create(FileName);
+        IZavXmlSaxBuilder& xml = *XmlDocNovo;
+        xml.configEncoding(XmlEncoding::Utf8).configIndent();
+        const std::vector<FbLinha> linhas = FQryAux.Banco().Consultar(sql);
+        SetSqlMemo(K + QStringLiteral(".xml"), sql);
+
+        QString fim = FiltroTela.DtFim;
+        fim.replace(QLatin1Char('.'), QLatin1Char('/'));
+        xml.beginTag(QStringLiteral("Raiz"))
+            .beginTag(QStringLiteral("MesAnoMovimento"))
+            .tagValue(Ret(QStringLiteral("D"), fim, 10))
+            .endTag(QStringLiteral("MesAnoMovimento"));
+        if (!linhas.empty()) {
+            Progresso1(false, false, static_cast<int>(linhas.size()));
+            for (const FbLinha& linha : linhas) {
+                xml.beginTag(arquivo.elemento);
+                arquivo.escrever(xml, linha);
+                xml.endTag(arquivo.elemento);
+                if (arquivo.validar && arquivo.validar(*this, linha))
+                    StatusXML = kComProblemas;
+                ++Registros;
+                Progresso1(false, true, 0);
+            }
+        } else {
+            StatusXML = kVazio;
+        }
+        xml.endTag(QStringLiteral("Raiz"));
+        xml.build();
+    } catch (...) {
+        encerrar(kComProblemas);
+        throw;
+    }
+    encerrar(StatusXML);
+}
+
+} // namespace tcero

@@ -1,0 +1,120 @@
+#pragma once
+// The generation run: the selection of files, the status grid, the error log, the progress and
+// SQL-log callbacks, the stop flag, and the contract every submission file follows (written once
+// here; each file supplies only its kind, caption, record element, query, record writer and
+// validation).
+
+#include "generator/TFiltroTela.h"
+#include "generator/TabelaErros.h"
+#include "xml/IZavXmlSaxBuilder.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tcero {
+
+class ConexaoGerenciada;
+class FbLinha;
+class TdmGerador;
+
+/// Progress report: (pAddTotal, pInc, pTotal). (false, false, n): a file starts with n records;
+/// (false, true, 0): one record (bar 1) or one file (bar 2) done.
+using TProgresso = std::function<void(bool pAddTotal, bool pInc, int pTotal)>;
+using TEventLabel = std::function<void(const QString& Value)>;
+using TEventMemo = std::function<void(const QString& Value)>;
+
+/// One row of the selection table: a file kind and whether to generate it ("S"/"N").
+struct SelecaoArquivo {
+    QString Arquivo;
+    QString Gerar;
+};
+
+/// One row of the status grid.
+struct LinhaStatus {
+    int STATUS = 2;     // 2 being generated, 1 written, 3 no records, 0 problems or error
+    QString ELEMENTO;   // file kind
+    QString REGISTRO;   // record count, " VAZIO " or " ERRO "
+    QString ARQUIVO;    // file name, " - " or " ERRO "
+};
+
+/// What differs between the submission files.
+struct DefinicaoArquivo {
+    QString tipo;       // file kind, also the file name without ".xml" ("Empenhos")
+    QString titulo;     // status caption ("EMPENHOS")
+    QString elemento;   // record element
+    /// The query text, with the entity filter (FiltroEmpresa) and the month's dates inserted.
+    std::function<QString(const TdmGerador&)> sql;
+    /// Writes the children of one record element.
+    std::function<void(IZavXmlSaxBuilder&, const FbLinha&)> escrever;
+    /// Checks one record and logs its problems with EscreveErro; true when any was logged.
+    std::function<bool(TdmGerador&, const FbLinha&)> validar;
+};
+
+class TdmGerador {
+public:
+    /// `qryAux` is the connection of the file queries (dmFD's FDCnx in the program).
+    explicit TdmGerador(ConexaoGerenciada& qryAux);
+
+    TFiltroTela FiltroTela;
+    /// SQL condition on the entity's court code, rebuilt by each file.
+    QString FiltroEmpresa;
+    std::vector<SelecaoArquivo> mtbGerarArquivos;
+
+    TProgresso OnProgresso1;
+    TProgresso OnProgresso2;
+    TEventLabel EventLabel;
+    TEventMemo EventMemo;
+
+    bool Parar() const { return FParar; }
+    void setParar(bool parar) { FParar = parar; }
+
+    const std::vector<LinhaStatus>& mtbGerando() const { return FGerando; }
+    const TabelaErros& cdsXMLErros() const { return FErros; }
+
+    /// Path of the error log: the program folder + "LOG_ERROS.XML".
+    static QString CaminhoLogErros();
+
+    /// Starts a new, empty error log and writes it to disk. Throws FileSystemError.
+    void CriaCDSErros();
+    /// Writes the current log to disk (after a run with problems). Throws FileSystemError.
+    void SalvaCDSErros() const;
+
+    /// Runs every file method that exists, in the documented order, while Parar is false.
+    /// Errors of a file method end the run (after its grid row got its final status); a stop
+    /// ends it with AbortoSilencioso.
+    void GeraArquivos();
+    /// The same over the given files, in the given order.
+    void GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos);
+
+    /// The kinds the run knows, in run order.
+    static const std::vector<DefinicaoArquivo>& Arquivos();
+
+    /// Selection check and grid update; false when the file is not selected or a stop was asked.
+    bool EscreveStatusXML(const QString& AElemento, const QString& AArquivo, const QString& ACondicao, int ARegistros);
+    /// Logs one data problem and marks the run as having problems.
+    void EscreveErro(int SEQ, const QString& TIPO, const QString& ID, const QString& Erro, const QString& Solucao);
+    /// Shows a query in the SQL log.
+    void SetSqlMemo(const QString& Arquivo, const QString& SQL);
+
+    /// Runs one file through the contract.
+    void GerarArquivo(const DefinicaoArquivo& arquivo);
+
+    /// " AND <coluna> >= 'DtIni' AND <coluna> <= 'DtFim' ": the month on a date column.
+    QString FiltroData(const QString& coluna) const;
+
+private:
+    void Progresso1(bool adicionar, bool incrementar, int total) const;
+    void Progresso2() const;
+    LinhaStatus* LinhaDoElemento(const QString& elemento);
+    void DefinirFiltroEmpresa();
+
+    ConexaoGerenciada& FQryAux;
+    bool FParar = false;
+    std::vector<LinhaStatus> FGerando;
+    TabelaErros FErros;
+    std::shared_ptr<IZavXmlSaxBuilder> XmlDocNovo;
+};
+
+} // namespace tcero

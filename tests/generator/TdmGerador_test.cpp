@@ -1,0 +1,226 @@
+// The file contract of the run: selection, status grid, records, validation, empty months,
+// stop requests and errors, on small files over a fresh database.
+
+#include "db/ConexaoGerenciada.h"
+#include "errors/TceroError.h"
+#include "format/ret.h"
+#include "generator/TdmGerador.h"
+#include "support/BaseDeTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+using namespace tcero;
+
+namespace {
+
+QByteArray Ler(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// A file over TABEMPRESA: one record per entity of the court code, element "Entidade".
+DefinicaoArquivo ArquivoEntidades(const QString& tipo, std::function<bool(TdmGerador&, const FbLinha&)> validar = {})
+{
+    DefinicaoArquivo a;
+    a.tipo = tipo;
+    a.titulo = tipo.toUpper();
+    a.elemento = QStringLiteral("Entidade");
+    a.sql = [](const TdmGerador& g) {
+        return QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA WHERE 1 = 1 ") + g.FiltroEmpresa + QStringLiteral(" ORDER BY EMPRESA");
+    };
+    a.escrever = [](IZavXmlSaxBuilder& xml, const FbLinha& l) {
+        xml.beginTag(QStringLiteral("codigo")).tagValue(Ret(QStringLiteral("N"), l[QStringLiteral("EMPRESA")], 4)).endTag(QString());
+        xml.beginTag(QStringLiteral("nome")).tagValue(l[QStringLiteral("NOME")]).endTag(QString());
+    };
+    a.validar = std::move(validar);
+    return a;
+}
+
+class Contrato : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        base.Ano().ExecutarLote(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (?, ?, ?)"),
+                                {{qint64(1), QStringLiteral("PREFEITURA"), QStringLiteral("101")},
+                                 {qint64(2), QStringLiteral("CÂMARA"), QStringLiteral("102")},
+                                 {qint64(3), QStringLiteral("FUNDO & CIA"), QStringLiteral("101")}});
+        conexao.Params().local = base.arquivoAno();
+        conexao.Params().usuario = QStringLiteral("NVXVORB8");
+        conexao.Params().senha = QStringLiteral("tiwd");
+        saida = base.pasta() + QStringLiteral("saida/");
+        QDir().mkpath(saida);
+        g.FiltroTela.DtIni = QStringLiteral("01.03.2024");
+        g.FiltroTela.DtFim = QStringLiteral("31.03.2024");
+        g.FiltroTela.EdCaminho = saida;
+        g.OnProgresso1 = [this](bool, bool inc, int total) { progresso1.push_back(inc ? -1 : total); };
+        g.OnProgresso2 = [this](bool, bool, int) { ++arquivosConcluidos; };
+    }
+
+    void Selecionar(std::initializer_list<std::pair<const char*, const char*>> selecao)
+    {
+        for (const auto& [arquivo, gerar] : selecao)
+            g.mtbGerarArquivos.push_back({QString::fromUtf8(arquivo), QString::fromUtf8(gerar)});
+    }
+
+    teste::BaseDeTeste base;
+    ConexaoGerenciada conexao{QStringLiteral("qryAux")};
+    TdmGerador g{conexao};
+    QString saida;
+    std::vector<int> progresso1;
+    int arquivosConcluidos = 0;
+};
+
+} // namespace
+
+TEST_F(Contrato, ArquivoGeradoComRegistrosEBytesDoArquivo)
+{
+    Selecionar({{"Entidades", "S"}});
+    g.FiltroTela.EdCodAudesp = QStringLiteral(" 101 ");
+    std::vector<QString> memo;
+    g.EventMemo = [&](const QString& v) { memo.push_back(v); };
+    g.GeraArquivos({ArquivoEntidades(QStringLiteral("Entidades"))});
+
+    ASSERT_EQ(g.mtbGerando().size(), 1u);
+    const LinhaStatus& l = g.mtbGerando()[0];
+    EXPECT_EQ(l.STATUS, 1);
+    EXPECT_EQ(l.ELEMENTO, QStringLiteral("Entidades"));
+    EXPECT_EQ(l.REGISTRO, QStringLiteral("2"));
+    EXPECT_EQ(l.ARQUIVO, QStringLiteral("Entidades.xml"));
+    EXPECT_EQ(g.FiltroTela.LblStatusCaption, QStringLiteral("ENTIDADES"));
+    EXPECT_EQ(progresso1, (std::vector<int>{2, -1, -1}));
+    EXPECT_EQ(arquivosConcluidos, 1);
+
+    const QByteArray esperado = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Raiz>\r\n\t<MesAnoMovimento>2024-03-31</MesAnoMovimento>"
+                                "\r\n\t<Entidade>\r\n\t\t<codigo>0001</codigo>\r\n\t\t<nome>PREFEITURA</nome>\r\n\t</Entidade>"
+                                "\r\n\t<Entidade>\r\n\t\t<codigo>0003</codigo>\r\n\t\t<nome>FUNDO  CIA</nome>\r\n\t</Entidade>\r\n</Raiz>";
+    EXPECT_EQ(Ler(saida + QStringLiteral("Entidades.xml")), esperado);
+
+    ASSERT_EQ(memo.size(), 6u);
+    EXPECT_EQ(memo[1], QStringLiteral("--############ (Entidades.xml) ############"));
+    EXPECT_TRUE(memo[3].contains(QStringLiteral(" AND TABEMPRESA.CODAUDESP = '101' ")));
+}
+
+TEST_F(Contrato, NaoSelecionadoNaoTemLinhaNemArquivo)
+{
+    Selecionar({{"Entidades", "N"}});
+    g.GeraArquivos({ArquivoEntidades(QStringLiteral("Entidades")), ArquivoEntidades(QStringLiteral("Outro"))});
+    EXPECT_TRUE(g.mtbGerando().empty());
+    EXPECT_FALSE(QFileInfo::exists(saida + QStringLiteral("Entidades.xml")));
+    EXPECT_FALSE(QFileInfo::exists(saida + QStringLiteral("Outro.xml"))) << "a kind absent from the selection is not generated";
+}
+
+TEST_F(Contrato, MesSemRegistrosGeraSoRaizEMes)
+{
+    Selecionar({{"Entidades", "S"}});
+    g.FiltroTela.EdCodAudesp = QStringLiteral("999");
+    g.GeraArquivos({ArquivoEntidades(QStringLiteral("Entidades"))});
+    ASSERT_EQ(g.mtbGerando().size(), 1u);
+    EXPECT_EQ(g.mtbGerando()[0].STATUS, 3);
+    EXPECT_EQ(g.mtbGerando()[0].REGISTRO, QStringLiteral(" VAZIO "));
+    EXPECT_EQ(g.mtbGerando()[0].ARQUIVO, QStringLiteral(" - "));
+    EXPECT_EQ(Ler(saida + QStringLiteral("Entidades.xml")),
+              QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Raiz>\r\n\t<MesAnoMovimento>2024-03-31</MesAnoMovimento>\r\n</Raiz>"));
+    EXPECT_TRUE(progresso1.empty());
+}
+
+TEST_F(Contrato, ProblemaRegistradoMantemTodosOsRegistros)
+{
+    Selecionar({{"Entidades", "S"}});
+    const auto validar = [](TdmGerador& gerador, const FbLinha& l) {
+        if (l[QStringLiteral("EMPRESA")] != u"2")
+            return false;
+        gerador.EscreveErro(1, QStringLiteral("ENTIDADES.XML"), l[QStringLiteral("EMPRESA")], QStringLiteral("NOME EM LETRAS ESPECIAIS"),
+                            QStringLiteral("ENTIDADE: 2"));
+        return true;
+    };
+    g.GeraArquivos({ArquivoEntidades(QStringLiteral("Entidades"), validar)});
+    ASSERT_EQ(g.mtbGerando().size(), 1u);
+    EXPECT_EQ(g.mtbGerando()[0].STATUS, 0);
+    EXPECT_EQ(g.mtbGerando()[0].REGISTRO, QStringLiteral(" ERRO "));
+    EXPECT_EQ(g.mtbGerando()[0].ARQUIVO, QStringLiteral(" ERRO "));
+    EXPECT_TRUE(g.FiltroTela.ComErro);
+    ASSERT_EQ(g.cdsXMLErros().Linhas().size(), 1u);
+    EXPECT_EQ(g.cdsXMLErros().Linhas()[0].ERRO, QStringLiteral("NOME EM LETRAS ESPECIAIS"));
+    EXPECT_EQ(Ler(saida + QStringLiteral("Entidades.xml")).count("<Entidade>"), 3);
+}
+
+TEST_F(Contrato, ParadaNoTerceiroArquivoTerminaEmSilencio)
+{
+    Selecionar({{"A1", "S"}, {"A2", "S"}, {"A3", "S"}, {"A4", "S"}});
+    std::vector<DefinicaoArquivo> arquivos;
+    for (const char* k : {"A1", "A2", "A3", "A4"})
+        arquivos.push_back(ArquivoEntidades(QString::fromLatin1(k)));
+    g.OnProgresso1 = [&](bool, bool inc, int) {
+        if (inc && g.FiltroTela.LblStatusCaption == u"A3")
+            g.setParar(true);  // the Cancel button pressed while the third file runs
+    };
+    EXPECT_THROW(g.GeraArquivos(arquivos), AbortoSilencioso);
+    ASSERT_EQ(g.mtbGerando().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(QFileInfo::exists(saida + QStringLiteral("A%1.xml").arg(i + 1)));
+        EXPECT_EQ(g.mtbGerando()[static_cast<std::size_t>(i)].STATUS, 1) << "row keeps its final status";
+    }
+    EXPECT_FALSE(QFileInfo::exists(saida + QStringLiteral("A4.xml")));
+
+    g.setParar(false);  // the next run starts normally
+    g.OnProgresso1 = {};
+    EXPECT_NO_THROW(g.GeraArquivos(arquivos));
+    EXPECT_EQ(g.mtbGerando().size(), 4u);
+}
+
+TEST_F(Contrato, ErroNoQuintoRegistroNaoDeixaArquivoNemSucesso)
+{
+    for (int e = 4; e <= 8; ++e)
+        base.Ano().Executar(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (?, 'X')"), {qint64(e)});
+    Selecionar({{"Entidades", "S"}, {"Depois", "S"}});
+    DefinicaoArquivo falha = ArquivoEntidades(QStringLiteral("Entidades"));
+    int escritos = 0;
+    const auto escreverNormal = falha.escrever;
+    falha.escrever = [&](IZavXmlSaxBuilder& xml, const FbLinha& l) {
+        if (++escritos == 5)
+            Ret(QStringLiteral("D"), QStringLiteral("31/02/2024"), 10);  // a conversion error
+        escreverNormal(xml, l);
+    };
+    // An earlier good file of the same name stays as it was.
+    QFile anterior(saida + QStringLiteral("Entidades.xml"));
+    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+    anterior.write("anterior");
+    anterior.close();
+
+    EXPECT_THROW(g.GeraArquivos({falha, ArquivoEntidades(QStringLiteral("Depois"))}), ConversionError);
+    ASSERT_EQ(g.mtbGerando().size(), 1u) << "later files are not generated";
+    EXPECT_EQ(g.mtbGerando()[0].STATUS, 0);
+    EXPECT_EQ(g.mtbGerando()[0].REGISTRO, QStringLiteral(" ERRO "));
+    EXPECT_EQ(arquivosConcluidos, 1) << "the overall bar still advances";
+    EXPECT_EQ(Ler(saida + QStringLiteral("Entidades.xml")), QByteArray("anterior"));
+    EXPECT_FALSE(QFileInfo::exists(saida + QStringLiteral("Depois.xml")));
+}
+
+TEST_F(Contrato, CodigoTceQueNaoEhNumeroNaoChegaAoSql)
+{
+    Selecionar({{"Entidades", "S"}});
+    g.FiltroTela.EdCodAudesp = QStringLiteral("101' OR '1'='1");
+    EXPECT_THROW(g.GeraArquivos({ArquivoEntidades(QStringLiteral("Entidades"))}), ConversionError);
+    ASSERT_EQ(g.mtbGerando().size(), 1u);
+    EXPECT_EQ(g.mtbGerando()[0].STATUS, 2) << "an error before the file is opened leaves the row being generated";
+    EXPECT_FALSE(QFileInfo::exists(saida + QStringLiteral("Entidades.xml")));
+}
+
+TEST_F(Contrato, RegistroDeErrosNovoNaPastaDoPrograma)
+{
+    const QString log = TdmGerador::CaminhoLogErros();
+    EXPECT_EQ(log, base.pasta() + QStringLiteral("LOG_ERROS.XML"));
+    g.EscreveErro(1, QStringLiteral("EMPENHO.XML"), QStringLiteral("12"), QStringLiteral("X"), QStringLiteral("Y"));
+    g.CriaCDSErros();
+    EXPECT_TRUE(g.cdsXMLErros().Linhas().empty());
+    EXPECT_TRUE(TabelaErros::Carregar(log).Linhas().empty());
+    g.EscreveErro(1, QStringLiteral("EMPENHO.XML"), QStringLiteral("12"), QStringLiteral("X"), QStringLiteral("Y"));
+    g.SalvaCDSErros();
+    EXPECT_EQ(TabelaErros::Carregar(log).Linhas(), g.cdsXMLErros().Linhas());
+}
