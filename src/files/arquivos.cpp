@@ -1,11 +1,20 @@
 #include "files/arquivos.h"
 
+#include "files/budget/empenhos.h"
+#include "files/budget/liquidacoes_pagamentos.h"
+
 namespace tcero {
 
 std::vector<DefinicaoArquivo> ArquivosDaRemessa()
 {
-    std::vector<DefinicaoArquivo> arquivos;
-    return arquivos;
+    return {
+        ArquivoEmpenhos(),
+        ArquivoEstornoEmpenho(),
+        ArquivoLiquidacao(),
+        ArquivoEstornoLiquidacao(),
+        ArquivoPgtoDoEmpenho(),
+        ArquivoEstornoPgtoDoEmpenho(),
+    };
 }
 
 } // namespace tcero

@@ -7,6 +7,7 @@
 #include "format/ret.h"
 #include "xml/TZavXmlSaxBuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -149,6 +150,33 @@ QString TdmGerador::FiltroData(const QString& coluna) const
 {
     return QStringLiteral(" AND ") + coluna + QStringLiteral(" >= '") + FiltroTela.DtIni + QStringLiteral("' AND ") + coluna
         + QStringLiteral(" <= '") + FiltroTela.DtFim + QStringLiteral("' ");
+}
+
+DadosRelatorioErros TdmGerador::ImprimirErros() const
+{
+    DadosRelatorioErros dados;
+    const auto clientes = FQryAux.Banco().Consultar(QStringLiteral("SELECT * FROM CADCLI"));
+    if (!clientes.empty()) {
+        dados.cliente = clientes.front()[QStringLiteral("CLNT1")];
+        dados.endereco = clientes.front()[QStringLiteral("ENDERE")];
+        dados.cnpj = clientes.front()[QStringLiteral("CGC")];
+    }
+    dados.exercicio = FiltroTela.Mexer;
+    dados.linhas = TabelaErros::Carregar(CaminhoLogErros()).OrdenadasParaRelatorio();
+    return dados;
+}
+
+QString PastaAutomatica(const QString& VarLocalServidor, const QString& empresa, const QString& Mexer, const QString& Mes, bool criar)
+{
+    const QString UG = empresa.trimmed().isEmpty() ? QStringLiteral("999") : empresa;
+    const QString pastaEntidade = VarLocalServidor + Ret(QStringLiteral("N"), UG, 3);
+    const QString pasta = pastaEntidade + BarraDir() + Ret(QStringLiteral("N"), Mexer, 4) + Ret(QStringLiteral("N"), Mes, 2) + BarraDir();
+    for (const QString& nivel : {VarLocalServidor, pastaEntidade})
+        if (!QFileInfo(nivel).isDir())
+            QDir().mkdir(nivel);
+    if (criar && !QFileInfo(pasta).isDir())
+        QDir().mkdir(pasta);
+    return pasta;
 }
 
 void TdmGerador::GerarArquivo(const DefinicaoArquivo& arquivo)

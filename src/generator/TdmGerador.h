@@ -4,6 +4,7 @@
 // here; each file supplies only its kind, caption, record element, query, record writer and
 // validation).
 
+#include "generator/RelatorioErros.h"
 #include "generator/TFiltroTela.h"
 #include "generator/TabelaErros.h"
 #include "xml/IZavXmlSaxBuilder.h"
@@ -98,6 +99,11 @@ public:
     /// Shows a query in the SQL log.
     void SetSqlMemo(const QString& Arquivo, const QString& SQL);
 
+    /// What the printed error report shows: the client's name, address and CNPJ (CADCLI), the
+    /// exercise, and the log read back from disk ordered by TIPO then ID. Throws FileSystemError
+    /// when the log cannot be read.
+    DadosRelatorioErros ImprimirErros() const;
+
     /// Runs one file through the contract.
     void GerarArquivo(const DefinicaoArquivo& arquivo);
 
@@ -116,5 +122,10 @@ private:
     TabelaErros FErros;
     std::shared_ptr<IZavXmlSaxBuilder> XmlDocNovo;
 };
+
+/// The automatic output folder of a run: root + entity (3 digits, "999" when blank) + separator +
+/// exercise (4) + month (2) + separator. The root and the entity folder are created one level at a
+/// time (failures ignored); the returned folder is created when `criar` is true.
+QString PastaAutomatica(const QString& VarLocalServidor, const QString& empresa, const QString& Mexer, const QString& Mes, bool criar);
 
 } // namespace tcero

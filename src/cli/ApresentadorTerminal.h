@@ -1,0 +1,24 @@
+#pragma once
+// The headless command's presenter: messages go to the error stream (carriage returns become
+// line breaks), questions are answered with no choice, and a termination request is remembered
+// so the command can end with the "run failed" exit code.
+
+#include "errors/apresentador.h"
+
+#include <QTextStream>
+
+namespace tcero {
+
+class ApresentadorTerminal final : public IApresentador {
+public:
+    explicit ApresentadorTerminal(QTextStream& erro) : FErro(erro) {}
+    TModalResult Apresentar(const Mensagem& mensagem) override;
+    void SolicitarEncerramento() override { FEncerrar = true; }
+    bool encerramentoSolicitado() const { return FEncerrar; }
+
+private:
+    QTextStream& FErro;
+    bool FEncerrar = false;
+};
+
+} // namespace tcero

@@ -1,0 +1,328 @@
+#include "cli/ComandoGerar.h"
+
+#include "cli/ApresentadorTerminal.h"
+#include "config/ambiente.h"
+#include "db/FbConexao.h"
+#include "db/ModulosDados.h"
+#include "db/TCadCli.h"
+#include "db/TDM.h"
+#include "errors/AppException.h"
+#include "errors/TceroError.h"
+#include "format/datas.h"
+#include "format/ret.h"
+#include "generator/TdmGerador.h"
+#include "report/RenderizadorRelatorioErros.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
+
+namespace tcero {
+
+namespace {
+
+/// Bad input: the message names the problem; the command ends with exit code 2.
+struct ArgumentoInvalido {
+    QString mensagem;
+};
+
+struct Opcoes {
+    QString mes;                 // "01".."12"
+    std::optional<QString> empresa;
+    std::optional<QString> codigoTce;
+    QString pasta;
+    QStringList arquivos;        // empty: every file
+    QString relatorioPdf;
+};
+
+QStringList TiposConhecidos()
+{
+    QStringList tipos;
+    for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
+        tipos << a.tipo;
+    return tipos;
+}
+
+bool SoDigitos(const QString& t)
+{
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+void Configurar(QCommandLineParser& p)
+{
+    p.setApplicationDescription(QStringLiteral(
+        "Gera os arquivos XML da remessa mensal do TCE-RO a partir da base de dados configurada no VORB.INI\n"
+        "da pasta do programa, como a janela \"Gerar Arquivos\".\n\n"
+        "Códigos de saída: 0 arquivos gerados sem problemas; 1 arquivos gerados com problemas nos dados\n"
+        "(veja LOG_ERROS.XML); 2 argumentos inválidos (nada é gravado); 3 falha na geração."));
+    p.addHelpOption();
+    p.addPositionalArgument(QStringLiteral("gerar"), QStringLiteral("Gera os arquivos."));
+    p.addOption({QStringLiteral("mes"), QStringLiteral("Mês de referência, 01 a 12 (obrigatório)."), QStringLiteral("MM")});
+    p.addOption({QStringLiteral("empresa"), QStringLiteral("Código da entidade na suíte (TABEMPRESA.EMPRESA)."), QStringLiteral("N")});
+    p.addOption({QStringLiteral("codigo-tce"), QStringLiteral("Código TCE RO da entidade. Sem entidade: todas as entidades."),
+                 QStringLiteral("C")});
+    p.addOption({QStringLiteral("pasta"), QStringLiteral("Pasta de saída (existente). Sem ela: pasta automática da entidade e do mês."),
+                 QStringLiteral("DIR")});
+    p.addOption({QStringLiteral("arquivos"), QStringLiteral("Arquivos a gerar, separados por vírgula: %1. Padrão: todos.")
+                                                 .arg(TiposConhecidos().join(QStringLiteral(", "))),
+                 QStringLiteral("K1,K2")});
+    p.addOption({QStringLiteral("relatorio-erros"), QStringLiteral("Grava o relatório de erros neste arquivo PDF."), QStringLiteral("ARQ.pdf")});
+}
+
+Opcoes LerOpcoes(const QCommandLineParser& p)
+{
+    Opcoes o;
+    const QString mes = p.value(QStringLiteral("mes")).trimmed();
+    bool ok = false;
+    const int numero = mes.toInt(&ok);
+    if (mes.isEmpty())
+        throw ArgumentoInvalido{QStringLiteral("Informe o mês de referência com --mes (01 a 12).")};
+    if (!ok || !SoDigitos(mes) || mes.size() > 2 || numero < 1 || numero > 12)
+        throw ArgumentoInvalido{QStringLiteral("Mês de referência inválido: \"%1\" (informe de 01 a 12).").arg(mes)};
+    o.mes = QStringLiteral("%1").arg(numero, 2, 10, QLatin1Char('0'));
+
+    if (p.isSet(QStringLiteral("empresa")) && p.isSet(QStringLiteral("codigo-tce")))
+        throw ArgumentoInvalido{QStringLiteral("Informe --empresa ou --codigo-tce, não os dois.")};
+    if (p.isSet(QStringLiteral("empresa"))) {
+        const QString e = p.value(QStringLiteral("empresa")).trimmed();
+        if (!SoDigitos(e))
+            throw ArgumentoInvalido{QStringLiteral("Código de entidade inválido: \"%1\".").arg(e)};
+        o.empresa = e;
+    }
+    if (p.isSet(QStringLiteral("codigo-tce"))) {
+        const QString c = p.value(QStringLiteral("codigo-tce")).trimmed();
+        if (!SoDigitos(c))
+            throw ArgumentoInvalido{QStringLiteral("Código TCE RO inválido: \"%1\" (somente dígitos).").arg(c)};
+        o.codigoTce = c;
+    }
+    if (p.isSet(QStringLiteral("pasta"))) {
+        o.pasta = p.value(QStringLiteral("pasta"));
+        if (!QFileInfo(o.pasta).isDir())
+            throw ArgumentoInvalido{QStringLiteral("Pasta de saída não encontrada: %1").arg(o.pasta)};
+        o.pasta = QDir::toNativeSeparators(QFileInfo(o.pasta).absoluteFilePath());
+        if (!o.pasta.endsWith(BarraDir()))
+            o.pasta += BarraDir();
+    }
+    const QStringList conhecidos = TiposConhecidos();
+    for (const QString& k : p.value(QStringLiteral("arquivos")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString tipo = k.trimmed();
+        if (!conhecidos.contains(tipo))
+            throw ArgumentoInvalido{QStringLiteral("Tipo de arquivo desconhecido: \"%1\". Tipos: %2.").arg(tipo, conhecidos.join(QStringLiteral(", ")))};
+        o.arquivos << tipo;
+    }
+    if (p.isSet(QStringLiteral("relatorio-erros")))
+        o.relatorioPdf = p.value(QStringLiteral("relatorio-erros"));
+    return o;
+}
+
+/// The chosen entity: its code, court code and CNPJ.
+struct Entidade {
+    QString empresa;
+    QString codAudesp;
+    QString cgc;
+};
+
+Entidade LocalizarEntidade(const Opcoes& o, FbConexao& banco)
+{
+    if (!o.empresa && !o.codigoTce)
+        return {};
+    const auto linhas = o.empresa
+        ? banco.Consultar(QStringLiteral("SELECT EMPRESA, NOME, CGC, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?"), FbParametros{o.empresa->toLongLong()})
+        : banco.Consultar(QStringLiteral("SELECT EMPRESA, NOME, CGC, CODAUDESP FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"),
+                          FbParametros{*o.codigoTce});
+    if (linhas.empty())
+        throw ArgumentoInvalido{o.empresa ? QStringLiteral("Entidade %1 não encontrada em TABEMPRESA.").arg(*o.empresa)
+                                          : QStringLiteral("Nenhuma entidade com o Código TCE RO %1.").arg(*o.codigoTce)};
+    const FbLinha& l = linhas.front();
+    if (l[QStringLiteral("CODAUDESP")].trimmed().isEmpty())
+        throw ArgumentoInvalido{QStringLiteral("A entidade %1 (%2) não tem Código TCE RO. Antes de Gerar os Arquivos Certifique-se que os "
+                                               "Relacionamentos da \"Unidade Gestora\" Estão Corretos e de Acordo Com os Códigos do TCE RO!")
+                                    .arg(l[QStringLiteral("EMPRESA")], l[QStringLiteral("NOME")])};
+    return {l[QStringLiteral("EMPRESA")], l[QStringLiteral("CODAUDESP")].trimmed(), l[QStringLiteral("CGC")]};
+}
+
+/// One progress bar per file on the terminal.
+class BarraTerminal {
+public:
+    explicit BarraTerminal(QTextStream& saida, const TdmGerador& g) : FSaida(saida), FGerador(g) {}
+
+    void Progresso1(bool adicionar, bool incrementar, int total)
+    {
+        if (incrementar)
+            ++FPosicao;
+        else if (adicionar)
+            FTotal += total;
+        else {
+            FTotal = total;
+            FPosicao = 0;
+        }
+        const int pct = FTotal > 0 ? static_cast<int>(100LL * FPosicao / FTotal) : 0;
+        if (pct != FUltimoPct || !incrementar) {
+            FUltimoPct = pct;
+            Desenhar(pct);
+        }
+    }
+
+    void ArquivoConcluido()
+    {
+        Desenhar(100);
+        FSaida << Qt::endl;
+        FTotal = FPosicao = 0;
+        FUltimoPct = -1;
+    }
+
+private:
+    void Desenhar(int pct)
+    {
+        constexpr int largura = 30;
+        const int cheios = pct * largura / 100;
+        FSaida << '\r' << '[' << QString(cheios, QLatin1Char('#')) << QString(largura - cheios, QLatin1Char('.')) << "] "
+               << QStringLiteral("%1%").arg(pct, 3) << ' ' << FGerador.FiltroTela.LblStatusCaption << Qt::flush;
+    }
+
+    QTextStream& FSaida;
+    const TdmGerador& FGerador;
+    qint64 FTotal = 0;
+    qint64 FPosicao = 0;
+    int FUltimoPct = -1;
+};
+
+QString Legenda(int status)
+{
+    switch (status) {
+    case 0: return QStringLiteral("Dados incorretos no arquivo");
+    case 1: return QStringLiteral("Gerado com Sucesso");
+    case 2: return QStringLiteral("Sendo Preenchido");
+    case 3: return QStringLiteral("Sem Informação");
+    default: return {};
+    }
+}
+
+void ImprimirGrade(QTextStream& saida, const std::vector<LinhaStatus>& grade)
+{
+    const auto coluna = [](const QString& t, int n) { return t.leftJustified(n, QLatin1Char(' ')); };
+    saida << Qt::endl
+          << coluna(QStringLiteral("STATUS"), 32) << coluna(QStringLiteral("ELEMENTO"), 25) << coluna(QStringLiteral("REGISTROS"), 11)
+          << QStringLiteral("ARQUIVO") << Qt::endl;
+    for (const LinhaStatus& l : grade)
+        saida << coluna(QStringLiteral("%1 %2").arg(l.STATUS).arg(Legenda(l.STATUS)), 32) << coluna(l.ELEMENTO, 25)
+              << coluna(l.REGISTRO.trimmed(), 11) << l.ARQUIVO.trimmed() << Qt::endl;
+}
+
+int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTerminal& apresentador)
+{
+    ModulosDados modulos;
+    TDM& dm = modulos.dm();
+    const Entidade entidade = LocalizarEntidade(o, dm.Conexao.Banco());
+
+    const QString Mexer = dm.CadCli->Exercicio();
+    if (!SoDigitos(Mexer) || Mexer.size() != 4)
+        throw TceroError(QStringLiteral("Exercício inválido em CADCLI (MEXER): \"%1\".").arg(Mexer));
+    const int ultimoDia = retorna_ultimo_dia_mes(static_cast<std::uint16_t>(o.mes.toInt()), static_cast<std::uint16_t>(Mexer.toInt()));
+
+    TdmGerador g(modulos.fd().FDCnx);
+    g.FiltroTela.Mes = o.mes;
+    g.FiltroTela.Mexer = Mexer;
+    g.FiltroTela.DtIni = QStringLiteral("01.") + o.mes + QLatin1Char('.') + Mexer;
+    g.FiltroTela.DtFim = QStringLiteral("%1.").arg(ultimoDia, 2, 10, QLatin1Char('0')) + o.mes + QLatin1Char('.') + Mexer;
+    g.FiltroTela.EdEmpresa = entidade.empresa;
+    g.FiltroTela.EdCodAudesp = entidade.codAudesp;
+    g.FiltroTela.EdDoc = entidade.cgc;
+    g.FiltroTela.EdCaminho = o.pasta.isEmpty() ? PastaAutomatica(dm.VarLocalServidor, entidade.empresa, Mexer, o.mes, true) : o.pasta;
+    dm.VarLocalArquivos = g.FiltroTela.EdCaminho;
+    if (!QFileInfo(g.FiltroTela.EdCaminho).isDir())
+        throw FileSystemError(QStringLiteral("Não é possível criar o diretório: ") + g.FiltroTela.EdCaminho);
+
+    for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
+        g.mtbGerarArquivos.push_back({a.tipo, o.arquivos.isEmpty() || o.arquivos.contains(a.tipo) ? QStringLiteral("S") : QStringLiteral("N")});
+
+    BarraTerminal barra(saida, g);
+    g.OnProgresso1 = [&](bool adicionar, bool incrementar, int total) { barra.Progresso1(adicionar, incrementar, total); };
+    g.OnProgresso2 = [&](bool, bool, int) { barra.ArquivoConcluido(); };
+
+    saida << QStringLiteral("Gerando %1/%2 em %3").arg(o.mes, Mexer, g.FiltroTela.EdCaminho) << Qt::endl;
+    g.CriaCDSErros();
+    g.FiltroTela.ComErro = false;
+    try {
+        g.GeraArquivos();
+    } catch (...) {
+        ImprimirGrade(saida, g.mtbGerando());
+        throw;
+    }
+    if (g.FiltroTela.ComErro)
+        g.SalvaCDSErros();
+    ImprimirGrade(saida, g.mtbGerando());
+
+    saida << Qt::endl << QStringLiteral("Arquivos: %1").arg(g.FiltroTela.EdCaminho) << Qt::endl
+          << QStringLiteral("Registro de erros: %1").arg(TdmGerador::CaminhoLogErros()) << Qt::endl;
+    if (!o.relatorioPdf.isEmpty()) {
+        GravarRelatorioErrosPdf(g.ImprimirErros(), o.relatorioPdf);
+        saida << QStringLiteral("Relatório de erros: %1").arg(o.relatorioPdf) << Qt::endl;
+    }
+    if (apresentador.encerramentoSolicitado())
+        return kSaidaFalha;
+    if (g.FiltroTela.ComErro) {
+        erro << QStringLiteral("Arquivos Gerados Com Erro: veja o registro de erros.") << Qt::endl;
+        return kSaidaComProblemas;
+    }
+    saida << QStringLiteral("Arquivos Gerados Com Sucesso!") << Qt::endl;
+    return kSaidaOk;
+}
+
+/// Shows the translated message of the error in flight on the error stream.
+void MostrarErro(QTextStream& erro)
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        const Traducao t = TraduzirExcecao(e);
+        for (const Mensagem& m : t.mensagens) {
+            QString texto = m.texto;
+            texto.replace(QChar(13), QChar(10));
+            erro << m.titulo << ": " << texto << Qt::endl;
+        }
+        if (t.mensagens.empty() && !dynamic_cast<const AbortoSilencioso*>(&e))
+            erro << QString::fromUtf8(e.what()) << Qt::endl;
+    } catch (...) {
+        erro << QStringLiteral("Erro desconhecido.") << Qt::endl;
+    }
+}
+
+} // namespace
+
+int ExecutarGerar(const QStringList& argumentos, QTextStream& saida, QTextStream& erro)
+{
+    QCommandLineParser parser;
+    Configurar(parser);
+    if (!parser.parse(argumentos)) {
+        erro << parser.errorText() << Qt::endl;
+        return kSaidaArgumentos;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        saida << parser.helpText();
+        return kSaidaOk;
+    }
+    auto apresentador = std::make_unique<ApresentadorTerminal>(erro);
+    ApresentadorTerminal& terminal = *apresentador;
+    InstalarApresentador(std::move(apresentador));
+    struct Desinstalar {
+        ~Desinstalar() { InstalarApresentador(nullptr); }
+    } desinstalar;
+
+    try {
+        const Opcoes opcoes = LerOpcoes(parser);
+        return Gerar(opcoes, saida, erro, terminal);
+    } catch (const ArgumentoInvalido& a) {
+        erro << a.mensagem << Qt::endl;
+        return kSaidaArgumentos;
+    } catch (...) {
+        saida << Qt::endl;
+        MostrarErro(erro);
+        return kSaidaFalha;
+    }
+}
+
+} // namespace tcero
