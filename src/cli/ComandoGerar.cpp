@@ -15,7 +15,15 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#else
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <optional>
@@ -147,7 +155,9 @@ Entidade LocalizarEntidade(const Opcoes& o, FbConexao& banco)
 /// One progress bar per file on the terminal.
 class BarraTerminal {
 public:
-    explicit BarraTerminal(QTextStream& saida, const TdmGerador& g) : FSaida(saida), FGerador(g) {}
+    /// On a terminal the bar is redrawn as records are written; otherwise only the final line of
+    /// each file is printed.
+    BarraTerminal(QTextStream& saida, const TdmGerador& g, bool interativo) : FSaida(saida), FGerador(g), FInterativo(interativo) {}
 
     void Progresso1(bool adicionar, bool incrementar, int total)
     {
@@ -160,7 +170,7 @@ public:
             FPosicao = 0;
         }
         const int pct = FTotal > 0 ? static_cast<int>(100LL * FPosicao / FTotal) : 0;
-        if (pct != FUltimoPct || !incrementar) {
+        if (FInterativo && (pct != FUltimoPct || !incrementar)) {
             FUltimoPct = pct;
             Desenhar(pct);
         }
@@ -170,6 +180,7 @@ public:
     {
         Desenhar(100);
         FSaida << Qt::endl;
+        FSaida.flush();
         FTotal = FPosicao = 0;
         FUltimoPct = -1;
     }
@@ -179,16 +190,23 @@ private:
     {
         constexpr int largura = 30;
         const int cheios = pct * largura / 100;
-        FSaida << '\r' << '[' << QString(cheios, QLatin1Char('#')) << QString(largura - cheios, QLatin1Char('.')) << "] "
+        FSaida << (FInterativo ? "\r" : "") << '[' << QString(cheios, QLatin1Char('#')) << QString(largura - cheios, QLatin1Char('.')) << "] "
                << QStringLiteral("%1%").arg(pct, 3) << ' ' << FGerador.FiltroTela.LblStatusCaption << Qt::flush;
     }
 
     QTextStream& FSaida;
     const TdmGerador& FGerador;
+    bool FInterativo;
     qint64 FTotal = 0;
     qint64 FPosicao = 0;
     int FUltimoPct = -1;
 };
+
+bool SaidaEhTerminal(const QTextStream& saida)
+{
+    const auto* arquivo = qobject_cast<const QFile*>(saida.device());
+    return arquivo && arquivo->handle() >= 0 && isatty(arquivo->handle());
+}
 
 QString Legenda(int status)
 {
@@ -239,7 +257,7 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
     for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
         g.mtbGerarArquivos.push_back({a.tipo, o.arquivos.isEmpty() || o.arquivos.contains(a.tipo) ? QStringLiteral("S") : QStringLiteral("N")});
 
-    BarraTerminal barra(saida, g);
+    BarraTerminal barra(saida, g, SaidaEhTerminal(saida));
     g.OnProgresso1 = [&](bool adicionar, bool incrementar, int total) { barra.Progresso1(adicionar, incrementar, total); };
     g.OnProgresso2 = [&](bool, bool, int) { barra.ArquivoConcluido(); };
 
