@@ -1,0 +1,93 @@
+// The headless command over the sample municipality's March: six well-formed files, the error
+// log and the error report with every logged problem.
+
+#include "cli/ComandoGerar.h"
+#include "config/ambiente.h"
+#include "generator/TabelaErros.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+using namespace tcero;
+
+namespace {
+
+QString Normalizar(QString texto)
+{
+    return texto.simplified();
+}
+
+} // namespace
+
+TEST(ComandoNaAmostra, MarcoGeraSeisArquivosRegistroERelatorio)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char nome[] = "teste";
+    static char* argv[] = {nome, nullptr};
+    if (!QCoreApplication::instance())
+        new QGuiApplication(argc, argv);  // the error report needs fonts; lives for the process
+
+    QTemporaryDir dir;
+    QProcess amostra;
+    amostra.setProcessChannelMode(QProcess::MergedChannels);
+    amostra.start(QStringLiteral("bash"), {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
+    ASSERT_TRUE(amostra.waitForFinished(300000));
+    ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
+    DefinirPastaPrograma(dir.path());
+
+    const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
+    QString textoSaida, textoErro;
+    QTextStream s(&textoSaida), e(&textoErro);
+    const int codigo = ExecutarGerar({QStringLiteral("vorb-tcero"), QStringLiteral("gerar"), QStringLiteral("--mes=03"),
+                                      QStringLiteral("--relatorio-erros=") + pdf},
+                                     s, e);
+    EXPECT_EQ(codigo, kSaidaComProblemas) << textoErro.toStdString();
+
+    const QString pasta = dir.filePath(QStringLiteral("VORB_8/TCE_RO/999/202403/"));
+    for (const char* tipo : {"Empenhos", "EstornoEmpenho", "Liquidacao", "EstornoLiquidacao", "PgtoDoEmpenho", "EstornoPgtoDoEmpenho"}) {
+        SCOPED_TRACE(tipo);
+        QFile arquivo(pasta + QString::fromLatin1(tipo) + QStringLiteral(".xml"));
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = arquivo.readAll();
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Raiz>"));
+        QXmlStreamReader xml(bytes);
+        QString mesAno;
+        int registros = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"MesAnoMovimento")
+                mesAno = xml.readElementText();
+            else if (xml.name() == QString::fromLatin1(tipo) || xml.name() == u"Empenhos")
+                ++registros;
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(mesAno, QStringLiteral("2024-03-31"));
+        EXPECT_TRUE(textoSaida.contains(QString::fromLatin1(tipo)));
+    }
+
+    const TabelaErros log = TabelaErros::Carregar(dir.filePath(QStringLiteral("LOG_ERROS.XML")));
+    ASSERT_FALSE(log.Linhas().empty());
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString texto = Normalizar(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    for (const char* trecho : {"RELATORIO DE ERROS TCE-RO", "PREFEITURA MUNICIPAL DE SÃO JOÃO DO GUAPORÉ", "Exercício: 2024",
+                               "ARQUIVO: EMPENHO.XML", "CNPJ"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho;
+    for (const LinhaErro& l : log.Linhas()) {
+        SCOPED_TRACE(l.ERRO.toStdString());
+        EXPECT_TRUE(texto.contains(Normalizar(l.ERRO)));
+        EXPECT_TRUE(texto.contains(Normalizar(l.SOLUCAO)));
+    }
+    DefinirPastaPrograma(QString());
+}
