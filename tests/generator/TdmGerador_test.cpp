@@ -50,9 +50,7 @@ protected:
                                 {{qint64(1), QStringLiteral("PREFEITURA"), QStringLiteral("101")},
                                  {qint64(2), QStringLiteral("CÂMARA"), QStringLiteral("102")},
                                  {qint64(3), QStringLiteral("FUNDO & CIA"), QStringLiteral("101")}});
-        conexao.Params().local = base.arquivoAno();
-        conexao.Params().usuario = QStringLiteral("NVXVORB8");
-        conexao.Params().senha = QStringLiteral("tiwd");
+        conexao.Params() = base.ParametrosAno();
         saida = base.pasta() + QStringLiteral("saida/");
         QDir().mkpath(saida);
         g.FiltroTela.DtIni = QStringLiteral("01.03.2024");

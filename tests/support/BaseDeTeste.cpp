@@ -53,9 +53,19 @@ FbConexao Conectar(const QString& local, bool aparaChar)
 }
 } // namespace
 
+ParametrosConexao BaseDeTeste::ParametrosAno(bool aparaChar) const
+{
+    ParametrosConexao p;
+    p.local = arquivoAno();
+    p.usuario = QStringLiteral("NVXVORB8");
+    p.senha = QStringLiteral("tiwd");
+    p.aparaChar = aparaChar;
+    return p;
+}
+
 FbConexao BaseDeTeste::Ano(bool aparaChar) const
 {
-    return Conectar(arquivoAno(), aparaChar);
+    return FbConexao(ParametrosAno(aparaChar));
 }
 
 FbConexao BaseDeTeste::Catalogo() const

@@ -24,6 +24,9 @@ public:
     QString arquivoCatalogo() const;
     QString arquivoIni() const { return pasta() + QStringLiteral("VORB.INI"); }
 
+    /// How to reach the year database directly (fixtures, and the file queries of run tests).
+    ParametrosConexao ParametrosAno(bool aparaChar = true) const;
+
     /// Direct connection to the year (or catalogue) database for fixtures and checks.
     FbConexao Ano(bool aparaChar = true) const;
     FbConexao Catalogo() const;

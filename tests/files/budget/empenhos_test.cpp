@@ -151,9 +151,7 @@ protected:
         Ficha(10, 1);
         Ficha(20, 2);
 
-        conexao.Params().local = base.arquivoAno();
-        conexao.Params().usuario = QStringLiteral("NVXVORB8");
-        conexao.Params().senha = QStringLiteral("tiwd");
+        conexao.Params() = base.ParametrosAno();
         saida = base.pasta() + QStringLiteral("saida/");
         QDir().mkpath(saida);
         g.FiltroTela.EdCaminho = saida;

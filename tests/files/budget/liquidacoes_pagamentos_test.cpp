@@ -67,9 +67,7 @@ class LiquidacoesPagamentos : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conexao.Params().local = base.arquivoAno();
-        conexao.Params().usuario = QStringLiteral("NVXVORB8");
-        conexao.Params().senha = QStringLiteral("tiwd");
+        conexao.Params() = base.ParametrosAno();
         saida = base.pasta() + QStringLiteral("saida/");
         QDir().mkpath(saida);
         g.FiltroTela.DtIni = QStringLiteral("01.03.2024");
