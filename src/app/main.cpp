@@ -1,6 +1,7 @@
-// Entry point: no arguments -> window; "gerar ..." -> headless run.
+// Entry point: no arguments -> window; "gerar ..." -> headless run; "info" -> diagnostic.
 
 #include "cli/ComandoGerar.h"
+#include "cli/ComandoInfo.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -41,6 +42,12 @@ int main(int argc, char* argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "gerar") == 0)
         return Gerar(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "info") == 0) {
+        QCoreApplication app(argc, argv);
+        QTextStream saida(stdout);
+        QTextStream erro(stderr);
+        return tcero::ExecutarInfo(QCoreApplication::arguments(), saida, erro);
+    }
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorb-tcero"));
@@ -52,6 +59,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     out << "Uso: vorb-tcero gerar --mes MM [opções]   (vorb-tcero gerar --help)\n"
+           "     vorb-tcero info                       (diagnóstico: bases, cliente, plano de contas)\n"
            "     vorb-tcero --version" << Qt::endl;
     return args.size() > 1 ? 2 : 0;
 }

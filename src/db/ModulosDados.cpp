@@ -1,5 +1,7 @@
 #include "db/ModulosDados.h"
 
+#include "accounts/IPCASP.h"
+#include "accounts/TdmPCASP.h"
 #include "config/TIniFile.h"
 #include "config/caminhos.h"
 #include "db/LeitorSuporteErroBanco.h"
@@ -22,6 +24,7 @@ ModulosDados::ModulosDados()
 {
     CarregarContatoSuporte();
     DefinirLeitorSuporteErro(std::make_unique<LeitorSuporteErroBanco>());
+    FPCASP = std::make_unique<TdmPCASP>();
     FDM = std::make_unique<TDM>();
     FFD = std::make_unique<TdmFD>();
 }
@@ -29,7 +32,11 @@ ModulosDados::ModulosDados()
 ModulosDados::~ModulosDados()
 {
     FFD.reset();
+    // The rules object reads through DM's connections: nobody may keep it once DM is gone.
+    if (FPCASP)
+        FPCASP->PCASP_OBJ.reset();
     FDM.reset();
+    FPCASP.reset();
     DefinirLeitorSuporteErro(nullptr);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Start-up of the database side, in the documented order: the error handler's settings and its
-// database reader, then the data module DM (year and catalogue databases, client parameters), then
-// dmFD. Owns the modules until destroyed; DM() and dmFD() reach them meanwhile.
+// database reader, the chart-of-accounts module dmPCASP, then the data module DM (year and
+// catalogue databases, rules object, account mask, client parameters), then dmFD. Owns the modules until destroyed; DM() and dmFD() reach them meanwhile.
 
 #include <memory>
 
@@ -9,6 +9,7 @@ namespace tcero {
 
 class TDM;
 class TdmFD;
+class TdmPCASP;
 
 class ModulosDados {
 public:
@@ -21,8 +22,10 @@ public:
 
     TDM& dm() const { return *FDM; }
     TdmFD& fd() const { return *FFD; }
+    TdmPCASP& pcasp() const { return *FPCASP; }
 
 private:
+    std::unique_ptr<TdmPCASP> FPCASP;
     std::unique_ptr<TDM> FDM;
     std::unique_ptr<TdmFD> FFD;
 };

@@ -1,5 +1,9 @@
 #include "db/TDM.h"
 
+#include "accounts/TPCASP.h"
+#include "accounts/TPCASPDataVORB.h"
+#include "accounts/TdmPCASP.h"
+#include "accounts/mascara.h"
 #include "config/TIniFile.h"
 #include "config/ambiente.h"
 #include "config/caminhos.h"
@@ -110,7 +114,13 @@ TDM::TDM()
     gDM = this;
     DefinirReconexao([this](int marca) { Reconectar(marca); });
     try {
-        Conexao.Banco().Consultar(QStringLiteral("SELECT * FROM CADCLI"));
+        const auto cliente = Conexao.Banco().Consultar(QStringLiteral("SELECT * FROM CADCLI"));
+        const QString mexer = cliente.empty() ? QString() : cliente.front()[QStringLiteral("mexer")];
+        const QString est = cliente.empty() ? QString() : cliente.front()[QStringLiteral("est")];
+        PCASP_OBJ = std::make_shared<TPCASP>(est, -1, std::make_shared<TPCASPDataVORB>(*this), mexer);
+        if (TdmPCASP* modulo = dmPCASP())
+            modulo->PCASP_OBJ = PCASP_OBJ;
+        DefinirMascaraPlano(CalcularMascaraPlano({est, mexer.toInt()}, PCASP_OBJ->GetEstadoUtilizaPlanoPadrao()));
         CadCli = std::make_unique<TCadCli>(Conexao, -1);
     } catch (...) {
         DefinirReconexao(nullptr);

@@ -12,11 +12,13 @@
 namespace tcero {
 
 class TCadCli;
+class IPCASP;
 
 class TDM {
 public:
     /// Creates the module: opens Conexao with "SELECT * FROM CADCLI" (its before-connect step runs
-    /// first) and builds CadCli. Installs the reconnection routine of the error handler and makes
+    /// first), builds the chart-of-accounts rules object for the client's state and exercise (also
+    /// handed to dmPCASP() when it exists), computes the account mask, and builds CadCli. Installs the reconnection routine of the error handler and makes
     /// itself the instance DM() returns. Throws DatabaseError when the database cannot be opened
     /// (after showing the documented message and requesting termination).
     TDM();
@@ -26,6 +28,7 @@ public:
 
     ConexaoGerenciada Conexao{QStringLiteral("Conexao")};
     ConexaoGerenciada ConexaoPCASP{QStringLiteral("ConexaoPCASP")};
+    std::shared_ptr<IPCASP> PCASP_OBJ;
     std::unique_ptr<TCadCli> CadCli;
 
     /// "Diretorio_Servidor" + "TCE_RO" + separator: root of the generated files (set at every

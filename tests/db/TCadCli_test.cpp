@@ -242,11 +242,16 @@ TEST_F(CadCliTeste, RefreshComDBFiltraALinhaDaqueleBancoEMudaOContexto)
     {
         FbConexao banco = Ano();
         InserirCadCli(banco, {.db = qint64(1), .clnt1 = QStringLiteral("CAMARA MUNICIPAL")});
-        InserirCadCli(banco, {.db = qint64(5), .pcasp = QStringLiteral("N"), .clnt1 = QStringLiteral("PREFEITURA DO BANCO 5")});
         banco.Executar(QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (15344)"));
+    }
+    // Start-up refuses a database with several clients unless a DB is given; the second client
+    // database comes afterwards.
+    TDM dm;
+    {
+        FbConexao banco = Ano();
+        InserirCadCli(banco, {.db = qint64(5), .pcasp = QStringLiteral("N"), .clnt1 = QStringLiteral("PREFEITURA DO BANCO 5")});
         banco.Executar(QStringLiteral("UPDATE CADCLI SET CHAVE = 'CHAVE-DB' || DB, EMPRESA = DB"));
     }
-    TDM dm;
     EXPECT_EQ(Contexto(dm), u"-1");
     dm.CadCli->refreshConnection(5);
     EXPECT_EQ(Contexto(dm), u"5");
