@@ -1,5 +1,7 @@
 #include "accounts/TPCASP.h"
 
+#include "db/DatabaseError.h"
+
 #include "accounts/conta_corrente_ro.h"
 #include "errors/TceroError.h"
 
@@ -122,7 +124,16 @@ TPCASP::TPCASP(const QString& Estado, int _DB, std::shared_ptr<IPCASPDataAccess>
             throw TceroError(kMensagemSemDB);
     }
 
-    FPCASPAtivo = PrimeiroValor(FDataAccess->getDataVORB(u"select pcasp from cadcli "_s + FiltraDB(QString(), u"WHERE"_s), {})) == u"S";
+    try {
+        FPCASPAtivo = PrimeiroValor(FDataAccess->getDataVORB(u"select pcasp from cadcli "_s + FiltraDB(QString(), u"WHERE"_s), {})) == u"S";
+    } catch (const DatabaseError& e) {
+        // An old database has no PCASP column yet (the client parameters add it right after):
+        // the switch is off.
+        constexpr std::int64_t kColunaDesconhecida = 335544578;
+        if (!e.temCodigo(kColunaDesconhecida))
+            throw;
+        FPCASPAtivo = false;
+    }
 
     // Minas Gerais: one municipality kept the old fund-source coding up to 2017.
     if (FEstado == u"MG") {

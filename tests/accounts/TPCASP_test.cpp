@@ -363,8 +363,9 @@ TEST(TPCASPDataVORB, LeOsPadroesDoCatalogoEFechaAConexao)
 {
     teste::BaseDeTeste base;
     base.Ano().Executar(u"INSERT INTO CADCLI (EMPRESA, EST, MEXER, CGC, PCASP) VALUES (1, 'RO', 2024, '04.092.706/0001-81', 'S')"_s);
-    base.Catalogo().Executar(u"INSERT INTO ESTADOS_PCASP (UF, NOME, EXERC_INICIAL, UTILIZA_RECEITA_PADRAO, "
-                             u"UTILIZA_DESPESA_PADRAO, UTILIZA_PLANO_PADRAO) VALUES ('RO', 'Rondônia', '2015', 'S', 'N', 'N')"_s);
+    base.Catalogo().Executar(u"UPDATE OR INSERT INTO ESTADOS_PCASP (UF, NOME, EXERC_INICIAL, UTILIZA_RECEITA_PADRAO, "
+                             u"UTILIZA_DESPESA_PADRAO, UTILIZA_PLANO_PADRAO) VALUES ('RO', 'Rondônia', '2015', 'S', 'N', 'N') "
+                             u"MATCHING (UF)"_s);
 
     ConexaoGerenciada conexao(u"Conexao"_s);
     conexao.Params() = base.ParametrosAno();

@@ -28,7 +28,7 @@ TEST(ModulosNoServidor, ConectaPeloServidorQuandoHaServidor)
         TdmFD fd;
         EXPECT_EQ(dm.Conexao.Params().local, local + QLatin1Char(':') + base.arquivoAno());
         EXPECT_EQ(dm.CadCli->Estado(), QStringLiteral("RO"));
-        EXPECT_EQ(dm.ConexaoPCASP.Banco().Consultar(QStringLiteral("SELECT COUNT(*) FROM ESTADOS_PCASP"))[0][0], QStringLiteral("0"));
+        EXPECT_EQ(dm.ConexaoPCASP.Banco().Consultar(QStringLiteral("SELECT COUNT(*) FROM ESTADOS_PCASP"))[0][0], QStringLiteral("27"));
         EXPECT_EQ(fd.FDCnx.Params().local, dm.Conexao.Params().local);
         EXPECT_EQ(fd.FDCnx.Banco().Consultar(QStringLiteral("SELECT EST FROM CADCLI"))[0][0], QStringLiteral("RO"));
     }

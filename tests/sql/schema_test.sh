@@ -96,7 +96,7 @@ fi
 # A schema that fails must make the script fail and leave no database behind.
 mkdir -p "$tmp/quebrado/scripts" "$tmp/quebrado/sql"
 cp "$root/scripts/create-databases" "$tmp/quebrado/scripts/"
-cp "$root/sql/vorb_ano.sql" "$root/sql/tce_pcasp.sql" "$tmp/quebrado/sql/"
+cp "$root/sql/vorb_ano.sql" "$root/sql/tce_pcasp.sql" "$root/sql/tce_pcasp_estados.sql" "$tmp/quebrado/sql/"
 echo "CREATE TABLE QUEBRADA (X TIPO_QUE_NAO_EXISTE);" >>"$tmp/quebrado/sql/tce_pcasp.sql"
 out=$("$tmp/quebrado/scripts/create-databases" "$tmp/quebrado/dados" 2>&1)
 rc=$?
@@ -278,8 +278,8 @@ COMMIT;
 SELECT COUNT(*) AS LIQUIDACOES FROM DESLIQ;" 'LIQUIDACOES +2'
 
 ok_cat "catalogue row (committed)" "
-INSERT INTO ESTADOS_PCASP (UF, NOME, EXERC_INICIAL, UTILIZA_RECEITA_PADRAO, UTILIZA_DESPESA_PADRAO, UTILIZA_PLANO_PADRAO)
-  VALUES ('RO', 'RONDÔNIA', '2015', 'S', 'S', 'N');
+UPDATE OR INSERT INTO ESTADOS_PCASP (UF, NOME, EXERC_INICIAL, UTILIZA_RECEITA_PADRAO, UTILIZA_DESPESA_PADRAO, UTILIZA_PLANO_PADRAO)
+  VALUES ('RO', 'RONDÔNIA', '2015', 'S', 'S', 'N') MATCHING (UF);
 COMMIT;"
 
 # --------------------------------------------------------------------------------------------
