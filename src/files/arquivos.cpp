@@ -2,6 +2,8 @@
 
 #include "files/budget/empenhos.h"
 #include "files/budget/liquidacoes_pagamentos.h"
+#include "files/contracts/contratos.h"
+#include "files/contracts/obras.h"
 
 namespace tcero {
 
@@ -14,6 +16,10 @@ std::vector<DefinicaoArquivo> ArquivosDaRemessa()
         ArquivoEstornoLiquidacao(),
         ArquivoPgtoDoEmpenho(),
         ArquivoEstornoPgtoDoEmpenho(),
+        ArquivoRolContratos(),
+        ArquivoAcompanhamentoContratos(),
+        ArquivoRolObras(),
+        ArquivoAcompanhamentoObras(),
     };
 }
 

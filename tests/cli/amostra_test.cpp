@@ -1,4 +1,4 @@
-// The headless command over the sample municipality's March: six well-formed files, the error
+// The headless command over the sample municipality's March: every file well-formed, the error
 // log and the error report with every logged problem.
 
 #include "cli/ComandoGerar.h"
@@ -25,7 +25,7 @@ QString Normalizar(QString texto)
 
 } // namespace
 
-TEST(ComandoNaAmostra, MarcoGeraSeisArquivosRegistroERelatorio)
+TEST(ComandoNaAmostra, MarcoGeraOsArquivosRegistroERelatorio)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -52,7 +52,8 @@ TEST(ComandoNaAmostra, MarcoGeraSeisArquivosRegistroERelatorio)
     EXPECT_EQ(codigo, kSaidaComProblemas) << textoErro.toStdString();
 
     const QString pasta = dir.filePath(QStringLiteral("VORB_8/TCE_RO/999/202403/"));
-    for (const char* tipo : {"Empenhos", "EstornoEmpenho", "Liquidacao", "EstornoLiquidacao", "PgtoDoEmpenho", "EstornoPgtoDoEmpenho"}) {
+    for (const char* tipo : {"Empenhos", "EstornoEmpenho", "Liquidacao", "EstornoLiquidacao", "PgtoDoEmpenho", "EstornoPgtoDoEmpenho",
+                             "RolContratos", "AcompanhamentoContratos", "RolObras", "AcompanhamentoObras"}) {
         SCOPED_TRACE(tipo);
         QFile arquivo(pasta + QString::fromLatin1(tipo) + QStringLiteral(".xml"));
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
@@ -82,7 +83,8 @@ TEST(ComandoNaAmostra, MarcoGeraSeisArquivosRegistroERelatorio)
     ASSERT_TRUE(pdftotext.waitForFinished(60000));
     const QString texto = Normalizar(QString::fromUtf8(pdftotext.readAllStandardOutput()));
     for (const char* trecho : {"RELATORIO DE ERROS TCE-RO", "PREFEITURA MUNICIPAL DE SÃO JOÃO DO GUAPORÉ", "Exercício: 2024",
-                               "ARQUIVO: EMPENHO.XML", "CNPJ"})
+                               "ARQUIVO: EMPENHO.XML", "ARQUIVO: ROLCONTRATOS.XML", "ARQUIVO: ACOMPANHAMENTOCONTRATOS.XML",
+                               "ARQUIVO: ROLOBRAS.XML", "CNPJ"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho;
     for (const LinhaErro& l : log.Linhas()) {
         SCOPED_TRACE(l.ERRO.toStdString());

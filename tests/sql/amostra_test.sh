@@ -560,7 +560,8 @@ fi
 # An isql error in the sample makes the script fail and remove what it created.
 mkdir -p "$tmp/quebrado/scripts" "$tmp/quebrado/sql"
 cp "$root/scripts/create-databases" "$root/scripts/create-sample" "$tmp/quebrado/scripts/"
-cp "$root/sql/vorb_ano.sql" "$root/sql/tce_pcasp.sql" "$root/sql/tce_pcasp_estados.sql" "$root/sql/amostra_escala.sql" "$tmp/quebrado/sql/"
+cp "$root/sql/vorb_ano.sql" "$root/sql/tce_pcasp.sql" "$root/sql/tce_pcasp_estados.sql" "$root/sql/amostra_contratos.sql" \
+  "$root/sql/amostra_obras.sql" "$root/sql/amostra_escala.sql" "$tmp/quebrado/sql/"
 {
   cat "$root/sql/amostra.sql"
   echo "INSERT INTO DESPES (PKEMP, NEMPG, DATAE) VALUES (1, 1, '01.03.2024');"
