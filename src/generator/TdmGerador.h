@@ -38,6 +38,7 @@ struct LinhaStatus {
     QString ELEMENTO;   // file kind
     QString REGISTRO;   // record count, " VAZIO " or " ERRO "
     QString ARQUIVO;    // file name, " - " or " ERRO "
+    bool operator==(const LinhaStatus&) const = default;
 };
 
 /// What differs between the submission files.

@@ -7,6 +7,7 @@
 #include "db/ConexaoGerenciada.h"
 #include "db/FbConexao.h"
 #include "format/moeda.h"
+#include "support/ArquivoXmlTeste.h"
 #include "support/BaseDeTeste.h"
 
 #include <QDir>
@@ -29,73 +30,14 @@ static void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-namespace tcero {
-static void PrintTo(const LinhaErro& l, std::ostream* os)
-{
-    *os << '{' << l.SEQ << ", " << l.STATUS.toStdString() << ", " << l.TIPO.toStdString() << ", " << l.ID.toStdString() << ", \""
-        << l.ERRO.toStdString() << "\", \"" << l.SOLUCAO.toStdString() << "\"}";
-}
-static bool operator==(const LinhaStatus& a, const LinhaStatus& b)
-{
-    return a.STATUS == b.STATUS && a.ELEMENTO == b.ELEMENTO && a.REGISTRO == b.REGISTRO && a.ARQUIVO == b.ARQUIVO;
-}
-static void PrintTo(const LinhaStatus& l, std::ostream* os)
-{
-    *os << '{' << l.STATUS << ", " << l.ELEMENTO.toStdString() << ", \"" << l.REGISTRO.toStdString() << "\", \"" << l.ARQUIVO.toStdString()
-        << "\"}";
-}
-} // namespace tcero
-
 namespace {
 
-using Registro = std::vector<std::pair<QString, QString>>;
+using teste::LerBytes;
+using teste::Registro;
+using teste::Valor;
 
-/// The records of a written file (children of each record element, in order) and its month.
-struct Conteudo {
-    QString mesAno;
-    std::vector<Registro> registros;
-};
-
-Conteudo LerArquivo(const QString& caminho, const QString& elemento)
-{
-    Conteudo c;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "file not written: " << caminho.toStdString();
-        return c;
-    }
-    QXmlStreamReader xml(&f);
-    if (!xml.readNextStartElement() || xml.name() != u"Raiz") {
-        ADD_FAILURE() << "no Raiz";
-        return c;
-    }
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"MesAnoMovimento") {
-            c.mesAno = xml.readElementText();
-        } else if (xml.name() == elemento) {
-            Registro r;
-            while (xml.readNextStartElement()) {
-                const QString nome = xml.name().toString();
-                r.emplace_back(nome, xml.readElementText());
-            }
-            c.registros.push_back(std::move(r));
-        } else {
-            ADD_FAILURE() << "unexpected element " << xml.name().toString().toStdString();
-            xml.skipCurrentElement();
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    return c;
-}
-
-QString Valor(const Registro& r, const char* nome)
-{
-    for (const auto& [n, v] : r)
-        if (n == QLatin1String(nome))
-            return v;
-    ADD_FAILURE() << "no element " << nome;
-    return {};
-}
+using Conteudo = teste::ConteudoArquivo;
+using teste::LerArquivo;
 
 /// Records keyed by one child's text (the commitment number).
 std::map<QString, Registro> PorChave(const Conteudo& c, const char* chave)
@@ -104,12 +46,6 @@ std::map<QString, Registro> PorChave(const Conteudo& c, const char* chave)
     for (const Registro& r : c.registros)
         m[Valor(r, chave)] = r;
     return m;
-}
-
-QByteArray LerBytes(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// One DESPES row; positive value for a commitment, negative for a reversal.

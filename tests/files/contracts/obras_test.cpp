@@ -7,6 +7,7 @@
 #include "db/ConexaoGerenciada.h"
 #include "db/FbConexao.h"
 #include "format/ret.h"
+#include "support/ArquivoXmlTeste.h"
 #include "support/BaseDeTeste.h"
 
 #include <QDir>
@@ -27,67 +28,19 @@ static void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-namespace tcero {
-static void PrintTo(const LinhaErro& l, std::ostream* os)
-{
-    *os << '{' << l.SEQ << ", " << l.STATUS.toStdString() << ", " << l.TIPO.toStdString() << ", " << l.ID.toStdString() << ", \""
-        << l.ERRO.toStdString() << "\", \"" << QString(l.SOLUCAO).replace(QLatin1Char('\r'), QStringLiteral("\\r")).toStdString() << "\"}";
-}
-static bool operator==(const LinhaStatus& a, const LinhaStatus& b)
-{
-    return a.STATUS == b.STATUS && a.ELEMENTO == b.ELEMENTO && a.REGISTRO == b.REGISTRO && a.ARQUIVO == b.ARQUIVO;
-}
-static void PrintTo(const LinhaStatus& l, std::ostream* os)
-{
-    *os << '{' << l.STATUS << ", " << l.ELEMENTO.toStdString() << ", \"" << l.REGISTRO.toStdString() << "\", \"" << l.ARQUIVO.toStdString()
-        << "\"}";
-}
-} // namespace tcero
-
 namespace {
 
-using Registro = std::vector<std::pair<QString, QString>>;
+using teste::LerBytes;
+using teste::Registro;
+using teste::Valor;
 
 /// The records of a written file (children of each record element, in order), in file order.
 std::vector<Registro> LerRegistros(const QString& caminho, const QString& elemento)
 {
-    std::vector<Registro> registros;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "file not written: " << caminho.toStdString();
-        return registros;
-    }
-    QXmlStreamReader xml(&f);
-    if (!xml.readNextStartElement() || xml.name() != u"Raiz") {
-        ADD_FAILURE() << "no Raiz";
-        return registros;
-    }
-    while (xml.readNextStartElement()) {
-        if (xml.name() == elemento) {
-            Registro r;
-            while (xml.readNextStartElement()) {
-                const QString nome = xml.name().toString();
-                r.emplace_back(nome, xml.readElementText());
-            }
-            registros.push_back(std::move(r));
-        } else if (xml.name() == u"MesAnoMovimento") {
-            EXPECT_EQ(xml.readElementText(), QStringLiteral("2024-03-31"));
-        } else {
-            ADD_FAILURE() << "unexpected element " << xml.name().toString().toStdString();
-            xml.skipCurrentElement();
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    return registros;
-}
-
-QString Valor(const Registro& r, const char* nome)
-{
-    for (const auto& [n, v] : r)
-        if (n == QLatin1String(nome))
-            return v;
-    ADD_FAILURE() << "no element " << nome;
-    return {};
+    teste::ConteudoArquivo c = teste::LerArquivo(caminho, elemento);
+    if (!c.mesAno.isNull())
+        EXPECT_EQ(c.mesAno, QStringLiteral("2024-03-31"));
+    return std::move(c.registros);
 }
 
 /// One element's text in every record, in file order.
@@ -97,12 +50,6 @@ std::vector<QString> Coluna(const std::vector<Registro>& registros, const char* 
     for (const Registro& r : registros)
         v.push_back(Valor(r, nome));
     return v;
-}
-
-QByteArray LerBytes(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 const QDate k15Mar{2024, 3, 15};
