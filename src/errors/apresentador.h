@@ -57,6 +57,16 @@ struct Mensagem {
     TMsgDlgButtons botoes = TMsgDlgBtn::mbOK;
 };
 
+/// A wait window as a front end shows it (TFrmAguarde); it disappears when destroyed.
+class IJanelaAguarde {
+public:
+    virtual ~IJanelaAguarde() = default;
+    /// The label under the caption "Aguarde...".
+    virtual void Rotulo(const QString& texto) = 0;
+    /// The thin progress bar along the bottom edge: posicao of maximo.
+    virtual void Progresso(int posicao, int maximo) = 0;
+};
+
 /// What a front end implements to show messages and end the program.
 class IApresentador {
 public:
@@ -66,6 +76,8 @@ public:
     /// The program must close (for example: its database is missing). The caller returns normally;
     /// the front end ends the program when control reaches it.
     virtual void SolicitarEncerramento() = 0;
+    /// A new wait window, shown at once; null when this front end shows none.
+    virtual std::unique_ptr<IJanelaAguarde> CriarAguarde() { return nullptr; }
 };
 
 /// Installs the presenter used from now on (ownership passes here). Without one installed,
