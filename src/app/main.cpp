@@ -23,8 +23,34 @@ int ExecutarGerar()
     return tcero::ExecutarGerar(QCoreApplication::arguments(), saida, erro);
 }
 
+QStringList Argumentos(int argc, char* argv[])
+{
+    QStringList lista;
+    for (int i = 0; i < argc; ++i)
+        lista << QString::fromLocal8Bit(argv[i]);
+    return lista;
+}
+
+/// Drops Qt's notice that it made its own runtime folder: the headless command prints only its
+/// own lines.
+QtMessageHandler gTratadorAnterior = nullptr;
+
+void FiltrarAvisosDoQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+{
+    if (texto.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (gTratadorAnterior)
+        gTratadorAnterior(tipo, contexto, texto);
+}
+
 int Gerar(int argc, char* argv[])
 {
+    // Bad arguments end here, before any application object, folder or connection exists.
+    {
+        QTextStream erro(stderr);
+        if (const auto fim = tcero::VerificarArgumentosGerar(Argumentos(argc, argv), erro))
+            return *fim;
+    }
     if (!PedeRelatorio(argc, argv)) {
         QCoreApplication app(argc, argv);
         return ExecutarGerar();
@@ -32,6 +58,7 @@ int Gerar(int argc, char* argv[])
     // Rendering the error report needs fonts, hence a GUI application, but no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    gTratadorAnterior = qInstallMessageHandler(FiltrarAvisosDoQt);
     QGuiApplication app(argc, argv);
     return ExecutarGerar();
 }

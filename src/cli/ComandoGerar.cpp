@@ -26,7 +26,10 @@
 #endif
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace tcero {
 
@@ -80,49 +83,110 @@ void Configurar(QCommandLineParser& p)
     p.addOption({QStringLiteral("relatorio-erros"), QStringLiteral("Grava o relatório de erros neste arquivo PDF."), QStringLiteral("ARQ.pdf")});
 }
 
+/// Folder where a file of the command will be written: it must exist and take new files.
+void ExigirPastaGravavel(const QString& pasta, const QString& oQue)
+{
+    const QFileInfo info(pasta);
+    if (!info.isDir())
+        throw ArgumentoInvalido{u"A pasta %1 não existe: %2"_s.arg(oQue, QDir::toNativeSeparators(pasta))};
+    if (!info.isWritable())
+        throw ArgumentoInvalido{u"Sem permissão para gravar na pasta %1: %2"_s.arg(oQue, QDir::toNativeSeparators(pasta))};
+}
+
+QString LerMes(const QCommandLineParser& p)
+{
+    const QString mes = p.value(u"mes"_s).trimmed();
+    if (mes.isEmpty())
+        throw ArgumentoInvalido{u"Informe o mês de referência com --mes (01 a 12)."_s};
+    const int numero = mes.toInt();
+    if (!SoDigitos(mes) || mes.size() > 2 || numero < 1 || numero > 12)
+        throw ArgumentoInvalido{u"Mês de referência inválido: \"%1\" (informe de 01 a 12)."_s.arg(mes)};
+    return u"%1"_s.arg(numero, 2, 10, QLatin1Char('0'));
+}
+
+/// Entity code: digits that fit TABEMPRESA.EMPRESA (a 32-bit integer), never wrapped around.
+QString LerEmpresa(const QCommandLineParser& p)
+{
+    const QString e = p.value(u"empresa"_s).trimmed();
+    bool ok = false;
+    const qlonglong n = e.toLongLong(&ok);
+    if (!SoDigitos(e) || !ok || n > std::numeric_limits<qint32>::max())
+        throw ArgumentoInvalido{u"Código de entidade inválido: \"%1\" (número inteiro de 0 a %2)."_s.arg(e).arg(
+            std::numeric_limits<qint32>::max())};
+    return QString::number(n);
+}
+
+/// Court code: digits that fit TABEMPRESA.CODAUDESP.
+QString LerCodigoTce(const QCommandLineParser& p)
+{
+    constexpr qsizetype kTamanhoCodigoTce = 20;
+    const QString c = p.value(u"codigo-tce"_s).trimmed();
+    if (!SoDigitos(c) || c.size() > kTamanhoCodigoTce)
+        throw ArgumentoInvalido{u"Código TCE RO inválido: \"%1\" (somente dígitos, no máximo %2)."_s.arg(c).arg(kTamanhoCodigoTce)};
+    return c;
+}
+
+QString LerPasta(const QCommandLineParser& p)
+{
+    const QString pasta = p.value(u"pasta"_s);
+    if (pasta.trimmed().isEmpty())
+        throw ArgumentoInvalido{u"Informe a pasta de saída em --pasta."_s};
+    if (!QFileInfo(pasta).isDir())
+        throw ArgumentoInvalido{u"Pasta de saída não encontrada: %1"_s.arg(pasta)};
+    ExigirPastaGravavel(pasta, u"de saída"_s);
+    QString absoluta = QDir::toNativeSeparators(QFileInfo(pasta).absoluteFilePath());
+    if (!absoluta.endsWith(BarraDir()))
+        absoluta += BarraDir();
+    return absoluta;
+}
+
+QStringList LerArquivos(const QCommandLineParser& p)
+{
+    const QStringList conhecidos = TiposConhecidos();
+    QStringList tipos;
+    for (const QString& k : p.value(u"arquivos"_s).split(QLatin1Char(','))) {
+        const QString tipo = k.trimmed();
+        if (tipo.isEmpty())
+            throw ArgumentoInvalido{u"Lista de arquivos com item vazio em --arquivos. Tipos: %1."_s.arg(conhecidos.join(u", "_s))};
+        if (!conhecidos.contains(tipo))
+            throw ArgumentoInvalido{u"Tipo de arquivo desconhecido: \"%1\". Tipos: %2."_s.arg(tipo, conhecidos.join(u", "_s))};
+        tipos << tipo;
+    }
+    return tipos;
+}
+
+/// The report's file: a name in a folder that exists and takes new files, not a folder itself.
+QString LerRelatorio(const QCommandLineParser& p)
+{
+    const QString arquivo = p.value(u"relatorio-erros"_s);
+    if (arquivo.trimmed().isEmpty())
+        throw ArgumentoInvalido{u"Informe o nome do arquivo PDF em --relatorio-erros."_s};
+    const QFileInfo info(arquivo);
+    if (info.isDir())
+        throw ArgumentoInvalido{u"O relatório de erros deve ser um arquivo, não uma pasta: %1"_s.arg(arquivo)};
+    ExigirPastaGravavel(info.absolutePath(), u"do relatório de erros"_s);
+    return info.absoluteFilePath();
+}
+
+/// Every check that needs neither the disk written nor the database: exit 2 leaves no trace.
 Opcoes LerOpcoes(const QCommandLineParser& p)
 {
+    if (const QStringList palavras = p.positionalArguments(); palavras.size() > 1)
+        throw ArgumentoInvalido{u"Argumento inesperado: \"%1\" (veja vorb-tcero gerar --help)."_s.arg(palavras.mid(1).join(u' '))};
     Opcoes o;
-    const QString mes = p.value(QStringLiteral("mes")).trimmed();
-    bool ok = false;
-    const int numero = mes.toInt(&ok);
-    if (mes.isEmpty())
-        throw ArgumentoInvalido{QStringLiteral("Informe o mês de referência com --mes (01 a 12).")};
-    if (!ok || !SoDigitos(mes) || mes.size() > 2 || numero < 1 || numero > 12)
-        throw ArgumentoInvalido{QStringLiteral("Mês de referência inválido: \"%1\" (informe de 01 a 12).").arg(mes)};
-    o.mes = QStringLiteral("%1").arg(numero, 2, 10, QLatin1Char('0'));
-
-    if (p.isSet(QStringLiteral("empresa")) && p.isSet(QStringLiteral("codigo-tce")))
-        throw ArgumentoInvalido{QStringLiteral("Informe --empresa ou --codigo-tce, não os dois.")};
-    if (p.isSet(QStringLiteral("empresa"))) {
-        const QString e = p.value(QStringLiteral("empresa")).trimmed();
-        if (!SoDigitos(e))
-            throw ArgumentoInvalido{QStringLiteral("Código de entidade inválido: \"%1\".").arg(e)};
-        o.empresa = e;
-    }
-    if (p.isSet(QStringLiteral("codigo-tce"))) {
-        const QString c = p.value(QStringLiteral("codigo-tce")).trimmed();
-        if (!SoDigitos(c))
-            throw ArgumentoInvalido{QStringLiteral("Código TCE RO inválido: \"%1\" (somente dígitos).").arg(c)};
-        o.codigoTce = c;
-    }
-    if (p.isSet(QStringLiteral("pasta"))) {
-        o.pasta = p.value(QStringLiteral("pasta"));
-        if (!QFileInfo(o.pasta).isDir())
-            throw ArgumentoInvalido{QStringLiteral("Pasta de saída não encontrada: %1").arg(o.pasta)};
-        o.pasta = QDir::toNativeSeparators(QFileInfo(o.pasta).absoluteFilePath());
-        if (!o.pasta.endsWith(BarraDir()))
-            o.pasta += BarraDir();
-    }
-    const QStringList conhecidos = TiposConhecidos();
-    for (const QString& k : p.value(QStringLiteral("arquivos")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString tipo = k.trimmed();
-        if (!conhecidos.contains(tipo))
-            throw ArgumentoInvalido{QStringLiteral("Tipo de arquivo desconhecido: \"%1\". Tipos: %2.").arg(tipo, conhecidos.join(QStringLiteral(", ")))};
-        o.arquivos << tipo;
-    }
-    if (p.isSet(QStringLiteral("relatorio-erros")))
-        o.relatorioPdf = p.value(QStringLiteral("relatorio-erros"));
+    o.mes = LerMes(p);
+    if (p.isSet(u"empresa"_s) && p.isSet(u"codigo-tce"_s))
+        throw ArgumentoInvalido{u"Informe --empresa ou --codigo-tce, não os dois."_s};
+    if (p.isSet(u"empresa"_s))
+        o.empresa = LerEmpresa(p);
+    if (p.isSet(u"codigo-tce"_s))
+        o.codigoTce = LerCodigoTce(p);
+    if (p.isSet(u"pasta"_s))
+        o.pasta = LerPasta(p);
+    if (p.isSet(u"arquivos"_s))
+        o.arquivos = LerArquivos(p);
+    if (p.isSet(u"relatorio-erros"_s))
+        o.relatorioPdf = LerRelatorio(p);
     return o;
 }
 
@@ -276,16 +340,16 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
 
     saida << Qt::endl << QStringLiteral("Arquivos: %1").arg(g.FiltroTela.EdCaminho) << Qt::endl
           << QStringLiteral("Registro de erros: %1").arg(TdmGerador::CaminhoLogErros()) << Qt::endl;
+    if (g.FiltroTela.ComErro)
+        erro << QStringLiteral("Arquivos Gerados Com Erro: veja o registro de erros.") << Qt::endl;
     if (!o.relatorioPdf.isEmpty()) {
         GravarRelatorioErrosPdf(g.ImprimirErros(), o.relatorioPdf);
         saida << QStringLiteral("Relatório de erros: %1").arg(o.relatorioPdf) << Qt::endl;
     }
     if (apresentador.encerramentoSolicitado())
         return kSaidaFalha;
-    if (g.FiltroTela.ComErro) {
-        erro << QStringLiteral("Arquivos Gerados Com Erro: veja o registro de erros.") << Qt::endl;
+    if (g.FiltroTela.ComErro)
         return kSaidaComProblemas;
-    }
     saida << QStringLiteral("Arquivos Gerados Com Sucesso!") << Qt::endl;
     return kSaidaOk;
 }
@@ -310,6 +374,25 @@ void MostrarErro(QTextStream& erro)
 }
 
 } // namespace
+
+std::optional<int> VerificarArgumentosGerar(const QStringList& argumentos, QTextStream& erro)
+{
+    QCommandLineParser parser;
+    Configurar(parser);
+    if (!parser.parse(argumentos)) {
+        erro << parser.errorText() << Qt::endl;
+        return kSaidaArgumentos;
+    }
+    if (parser.isSet(u"help"_s))
+        return std::nullopt;
+    try {
+        LerOpcoes(parser);
+        return std::nullopt;
+    } catch (const ArgumentoInvalido& a) {
+        erro << a.mensagem << Qt::endl;
+        return kSaidaArgumentos;
+    }
+}
 
 int ExecutarGerar(const QStringList& argumentos, QTextStream& saida, QTextStream& erro)
 {

@@ -6,9 +6,16 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <optional>
+
 namespace tcero {
 
 enum CodigoSaida { kSaidaOk = 0, kSaidaComProblemas = 1, kSaidaArgumentos = 2, kSaidaFalha = 3 };
+
+/// Checks the arguments of "gerar" before anything else happens: no database, no folder, no
+/// application object needed. Returns the exit code to end with at once (bad input: the message
+/// is written to `erro`), or nothing when the run may start (also for --help).
+std::optional<int> VerificarArgumentosGerar(const QStringList& argumentos, QTextStream& erro);
 
 /// Runs "gerar" with its arguments (argumentos[0] is the program name, argumentos[1] "gerar").
 /// Progress, the status grid and the places of the files go to `saida`; messages to `erro`.

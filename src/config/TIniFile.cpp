@@ -1,5 +1,6 @@
 #include "config/TIniFile.h"
 
+#include "config/GravacaoAtomica.h"
 #include "config/ambiente.h"
 #include "errors/TceroError.h"
 #include "format/win1252.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 // SimpleIni works on UTF-8 bytes here; case-insensitive names (CSimpleIniA).
 #define SI_NO_CONVERSION
@@ -15,6 +15,8 @@
 #include <SimpleIni.h>
 
 #include <string>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace tcero {
 
@@ -72,12 +74,26 @@ QByteArray DeUtf8(const QByteArray& utf8, CodificacaoIni codificacao)
     return utf8;
 }
 
+// Far above any real profile file; a bigger one is not a configuration file.
+constexpr qint64 kTamanhoMaximo = 1024 * 1024;
+
+/// The file's bytes; a missing or unreadable file reads as empty, as the profile routines do. A
+/// device, a folder or a huge file is refused: reading one would hang or exhaust memory.
 QByteArray LerBytes(const QString& caminho)
 {
+    const QFileInfo info(caminho);
+    if (!info.exists())
+        return {};
+    const QString nome = QDir::toNativeSeparators(caminho);
+    if (!info.isFile())
+        throw FileSystemError(u"O arquivo de configuração %1 não é um arquivo de texto comum."_s.arg(nome));
+    if (info.size() > kTamanhoMaximo)
+        throw FileSystemError(u"O arquivo de configuração %1 é grande demais (%2 bytes; o limite é %3 bytes)."_s
+                                  .arg(nome).arg(info.size()).arg(kTamanhoMaximo));
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         return {};
-    return arquivo.readAll();
+    return arquivo.read(kTamanhoMaximo);
 }
 
 QString ResolverCaminho(const QString& caminho)
@@ -171,11 +187,21 @@ void TIniFile::WriteString(const QString& secao, const QString& chave, const QSt
     auto doc = std::make_unique<Documento>(ParaUtf8(atual, codificacao));
     doc->Definir(secao, chave, valor);
 
-    QSaveFile arquivo(FCaminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(DeUtf8(doc->Texto(), codificacao)) < 0 || !arquivo.commit())
-        throw FileSystemError(QStringLiteral("Não foi possível gravar o arquivo de configuração %1: %2")
-                                  .arg(QDir::toNativeSeparators(FCaminho), arquivo.errorString()));
+    GravarArquivoAtomico(FCaminho, DeUtf8(doc->Texto(), codificacao), QStringLiteral("o arquivo de configuração"));
     FDoc = std::move(doc);
+}
+
+QString TIniFile::ProblemaDeLeitura(const QString& caminho)
+{
+    const QString real = ResolverCaminho(caminho);
+    const QString nome = QDir::toNativeSeparators(real);
+    if (!QFileInfo::exists(real))
+        return u"o arquivo de configuração %1 não foi encontrado"_s.arg(nome);
+    QFile arquivo(real);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return u"o arquivo de configuração %1 não pode ser lido (%2)"_s.arg(
+            nome, QFileInfo(real).isReadable() ? arquivo.errorString() : u"permissão negada"_s);
+    return {};
 }
 
 } // namespace tcero

@@ -14,8 +14,12 @@ namespace tcero {
 class TIniFile {
 public:
     /// Reads the file at `caminho` (its name matched without regard to case); a missing or
-    /// unreadable file reads as empty.
+    /// unreadable file reads as empty. Throws FileSystemError for what is not a regular text file
+    /// of sensible size (a device, a folder, a file over 1 MiB).
     explicit TIniFile(const QString& caminho);
+
+    /// Why the file at `caminho` cannot be read, in Portuguese ("" when it can): missing or unreadable.
+    static QString ProblemaDeLeitura(const QString& caminho);
     ~TIniFile();
     TIniFile(TIniFile&&) noexcept;
     TIniFile& operator=(TIniFile&&) noexcept;

@@ -55,7 +55,8 @@ Valores Derivar(const ChavesVorb& c, QChar barraDir)
     v.SerTABDEF = c.ServidorTABDEF.isEmpty() ? v.Ser : c.ServidorTABDEF;
     v.DirVORB8 = PrefixoVorb8(v.Dir);
     v.DirVORB8_TABDEF = PrefixoVorb8(v.DirTABDEF);
-    v.Barra = c.SO_Servidor == QStringLiteral("LINUX") ? QStringLiteral("/") : QStringLiteral("\\");
+    // Compared without letter case: "linux" written by hand means the same server.
+    v.Barra = c.SO_Servidor.trimmed().compare(u"LINUX", Qt::CaseInsensitive) == 0 ? QStringLiteral("/") : QStringLiteral("\\");
     v.BarraDir = QString(barraDir);
     return v;
 }

@@ -4,8 +4,10 @@
 
 namespace tcero {
 
-DatabaseError::DatabaseError(const QString& mensagem, std::vector<std::int64_t> codigosGds, int sqlcode, QString sqlstate)
-    : TceroError(mensagem), FCodigosGds(std::move(codigosGds)), FSqlcode(sqlcode), FSqlstate(std::move(sqlstate))
+DatabaseError::DatabaseError(const QString& mensagem, std::vector<std::int64_t> codigosGds, int sqlcode, QString sqlstate,
+                             int codigoSistema)
+    : TceroError(mensagem), FCodigosGds(std::move(codigosGds)), FSqlcode(sqlcode), FSqlstate(std::move(sqlstate)),
+      FCodigoSistema(codigoSistema)
 {
 }
 

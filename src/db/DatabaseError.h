@@ -14,7 +14,7 @@ namespace tcero {
 class DatabaseError : public TceroError {
 public:
     DatabaseError(const QString& mensagem, std::vector<std::int64_t> codigosGds = {}, int sqlcode = 0,
-                  QString sqlstate = {});
+                  QString sqlstate = {}, int codigoSistema = 0);
 
     /// GDS codes in the order of the status vector (for example 335544344 for an I/O error).
     const std::vector<std::int64_t>& codigosGds() const { return FCodigosGds; }
@@ -23,11 +23,15 @@ public:
     bool temCodigo(std::int64_t codigo) const;
     int sqlcode() const { return FSqlcode; }
     const QString& sqlstate() const { return FSqlstate; }
+    /// The operating system's error number the status carries (errno, or a Windows error code
+    /// on Windows), 0 when there is none: why a file could not be opened or read.
+    int codigoSistema() const { return FCodigoSistema; }
 
 private:
     std::vector<std::int64_t> FCodigosGds;
     int FSqlcode;
     QString FSqlstate;
+    int FCodigoSistema;
 };
 
 /// The Firebird client library could not be loaded.

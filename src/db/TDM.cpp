@@ -10,6 +10,7 @@
 #include "db/TCadCli.h"
 #include "db/credenciais.h"
 #include "errors/AppException.h"
+#include "errors/causa_conexao.h"
 #include "format/datas.h"
 #include "format/mensagens.h"
 #include "format/ret.h"
@@ -58,9 +59,11 @@ void VerificarBiblioteca(const QString& biblioteca, const QString& arquivoNaMens
     Apresentador().SolicitarEncerramento();
 }
 
-void FinalizarPorBaseAusente(const QString& texto)
+/// The missing-database message, with the real cause on a line of its own, then termination.
+void FinalizarPorBaseAusente(const QString& texto, const std::optional<QString>& causa)
 {
-    Apresentador().Apresentar({kTituloErroBase, texto, TMsgDlgType::mtError, TMsgDlgBtn::mbOK});
+    const QString completo = causa ? texto + QChar(13) + QStringLiteral("Motivo: ") + *causa : texto;
+    Apresentador().Apresentar({kTituloErroBase, completo, TMsgDlgType::mtError, TMsgDlgBtn::mbOK});
     Apresentador().SolicitarEncerramento();
 }
 
@@ -77,10 +80,13 @@ void DefinirAcesso(ConexaoGerenciada& conexao, const TIniFile& ini)
 
 // --- test connection -------------------------------------------------------------------------
 
-bool StatusConexao(const QString& Caminho, const QString& Tipo)
+std::optional<QString> FalhaStatusConexao(const QString& Caminho, const QString& Tipo)
 {
     try {
-        const TIniFile ini = ArquivoConfiguracao();
+        const QString arquivoIni = ArquivoVorbIni();
+        if (const QString problema = TIniFile::ProblemaDeLeitura(arquivoIni); !problema.isEmpty())
+            return problema;
+        const TIniFile ini(arquivoIni);
         const QString dll = ini.ReadString(kSecao, QStringLiteral("DLL"), QString());
         QString tipo = Tipo;
         if (const qsizetype d = tipo.indexOf(QLatin1Char('D')); d >= 0)
@@ -94,10 +100,17 @@ bool StatusConexao(const QString& Caminho, const QString& Tipo)
         p.local = CaminhoDB(tipo) + Caminho;
         p.aparaChar = false;
         FbConexao teste(p);
-        return true;
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return CausaFalhaConexao(e);
     } catch (...) {
-        return false;
+        return QStringLiteral("erro desconhecido");
     }
+}
+
+bool StatusConexao(const QString& Caminho, const QString& Tipo)
+{
+    return !FalhaStatusConexao(Caminho, Tipo).has_value();
 }
 
 // --- TDM -------------------------------------------------------------------------------------
@@ -160,7 +173,8 @@ void TDM::ConexaoBeforeConnect(ConexaoGerenciada& conexao)
         QDir().mkdir(VarLocalServidor);  // a failure is noticed when files are written there
 
     const QString arquivo = QStringLiteral("VORB") + ano + QStringLiteral(".FDB");
-    if (StatusConexao(arquivo, QStringLiteral("D")) || conexao.Tag == 33) {
+    const std::optional<QString> falha = FalhaStatusConexao(arquivo, QStringLiteral("D"));
+    if (!falha || conexao.Tag == 33) {
         conexao.Close();
         DefinirAcesso(conexao, ini);
         conexao.Params().biblioteca = dll;
@@ -170,7 +184,7 @@ void TDM::ConexaoBeforeConnect(ConexaoGerenciada& conexao)
     }
     conexao.Tag = 0;
     FinalizarPorBaseAusente(QStringLiteral("Base de Dados do sistema não encontrada ") + arquivo
-                            + QStringLiteral("!!! O Sistema será finalizado."));
+                            + QStringLiteral("!!! O Sistema será finalizado."), falha);
 }
 
 void TDM::ConexaoPCASPBeforeConnect(ConexaoGerenciada& conexao)
@@ -180,7 +194,8 @@ void TDM::ConexaoPCASPBeforeConnect(ConexaoGerenciada& conexao)
     VerificarBiblioteca(dll, QStringLiteral("dbxfb.dlll"), TMsgDlgType::mtError);
     conexao.Close();
 
-    if (StatusConexao(kCatalogo, QStringLiteral("TD"))) {
+    const std::optional<QString> falha = FalhaStatusConexao(kCatalogo, QStringLiteral("TD"));
+    if (!falha) {
         conexao.Close();
         DefinirAcesso(conexao, ini);
         conexao.Params().biblioteca = dll;
@@ -189,7 +204,7 @@ void TDM::ConexaoPCASPBeforeConnect(ConexaoGerenciada& conexao)
         return;
     }
     FinalizarPorBaseAusente(QStringLiteral("Base de Dados do sistema não encontrada ") + kCatalogo
-                            + QStringLiteral("!!! O Sistema será finalizado."));
+                            + QStringLiteral("!!! O Sistema será finalizado."), falha);
 }
 
 int TDM::QUANTOS_NIVEIS(const QString& X)
@@ -311,7 +326,8 @@ void TdmFD::FDCnxPCaspBeforeConnect(ConexaoGerenciada& conexao)
     const TIniFile ini = ArquivoConfiguracao();
     VerificarBiblioteca(QString(), QStringLiteral("dbxfb.dll"), TMsgDlgType::mtInformation);
     conexao.Close();
-    if (StatusConexao(kCatalogo, QStringLiteral("TD"))) {
+    const std::optional<QString> falha = FalhaStatusConexao(kCatalogo, QStringLiteral("TD"));
+    if (!falha) {
         DefinirAcesso(conexao, ini);
         conexao.Params().biblioteca.clear();
         conexao.Params().local = CaminhoDB(QStringLiteral("TB")) + kCatalogo;
@@ -319,7 +335,7 @@ void TdmFD::FDCnxPCaspBeforeConnect(ConexaoGerenciada& conexao)
         return;
     }
     FinalizarPorBaseAusente(QStringLiteral("Base de Dados do PCASP (") + kCatalogo
-                            + QStringLiteral(") não encontrada na pasta TABDEF!!! O Sistema será finalizado."));
+                            + QStringLiteral(") não encontrada na pasta TABDEF!!! O Sistema será finalizado."), falha);
 }
 
 // --- unit-level filter -----------------------------------------------------------------------

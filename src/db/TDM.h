@@ -7,6 +7,7 @@
 #include "db/ConexaoGerenciada.h"
 
 #include <QString>
+#include <optional>
 #include <memory>
 
 namespace tcero {
@@ -81,6 +82,10 @@ TdmFD* dmFD();
 /// Whether the database at CaminhoDB(Tipo with its first "D" replaced by "B") + Caminho can be
 /// opened with a throw-away connection. Never throws.
 bool StatusConexao(const QString& Caminho, const QString& Tipo);
+
+/// The same test connection; nothing when it opens, otherwise why not, in Portuguese (the
+/// configuration file missing or unreadable comes first). Never throws.
+std::optional<QString> FalhaStatusConexao(const QString& Caminho, const QString& Tipo);
 
 /// The multi-database filter of the client parameters ("" when DM or its CadCli do not exist).
 QString FiltraDB(const QString& ALIAS, const QString& TPFILTRO);

@@ -67,11 +67,16 @@ DatabaseError Cliente::Erro(Firebird::IStatus* status) const
 {
     const intptr_t* vetor = status->getErrors();
     std::vector<std::int64_t> codigos;
+    int codigoSistema = 0;
     for (const intptr_t* p = vetor; p && *p != isc_arg_end;) {
         const intptr_t tipo = *p++;
         if (tipo == isc_arg_gds)
             codigos.push_back(static_cast<std::int64_t>(*p++));
-        else if (tipo == isc_arg_cstring)
+        else if (tipo == isc_arg_unix || tipo == isc_arg_win32) {
+            if (codigoSistema == 0)
+                codigoSistema = static_cast<int>(*p);
+            ++p;
+        } else if (tipo == isc_arg_cstring)
             p += 2;
         else
             ++p;
@@ -84,7 +89,7 @@ DatabaseError Cliente::Erro(Firebird::IStatus* status) const
         FSqlstate(estado, vetor);
     const int sqlcode = FSqlcode ? static_cast<int>(FSqlcode(vetor)) : 0;
     return DatabaseError(TextoDoStatus(QByteArray(texto)).trimmed(), std::move(codigos), sqlcode,
-                         QString::fromLatin1(estado, static_cast<qsizetype>(qstrnlen(estado, sizeof estado))));
+                         QString::fromLatin1(estado, static_cast<qsizetype>(qstrnlen(estado, sizeof estado))), codigoSistema);
 }
 
 } // namespace tcero::fb

@@ -1,10 +1,10 @@
 #include "generator/TabelaErros.h"
 
+#include "config/GravacaoAtomica.h"
 #include "errors/TceroError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -51,12 +51,6 @@ QString SemCaracteresProibidos(const QString& valor)
         resultado.append(c);
     }
     return resultado;
-}
-
-[[noreturn]] void FalhaGravacao(const QString& caminho, const QString& motivo)
-{
-    throw FileSystemError(u"Não foi possível gravar o arquivo de erros "_s
-                          + QDir::toNativeSeparators(caminho) + u": "_s + motivo);
 }
 
 [[noreturn]] void ArquivoInvalido(const QString& caminho, const QString& motivo)
@@ -133,13 +127,7 @@ LinhaErro LerLinha(const QXmlStreamAttributes& atributos, const QString& caminho
 void TabelaErros::Salvar(const QString& caminho) const
 {
     const QByteArray bytes = Serializar(FLinhas);
-    QSaveFile arquivo(caminho); // temporary file renamed into place: never a truncated log
-    if (!arquivo.open(QIODevice::WriteOnly))
-        FalhaGravacao(caminho, arquivo.errorString());
-    if (arquivo.write(bytes) != bytes.size())
-        FalhaGravacao(caminho, arquivo.errorString()); // QSaveFile discards the temporary file
-    if (!arquivo.commit())
-        FalhaGravacao(caminho, arquivo.errorString());
+    GravarArquivoAtomico(caminho, bytes, u"o arquivo de erros"_s);
 }
 
 TabelaErros TabelaErros::Carregar(const QString& caminho)

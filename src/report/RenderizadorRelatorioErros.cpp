@@ -1,5 +1,6 @@
 #include "report/RenderizadorRelatorioErros.h"
 
+#include "config/GravacaoAtomica.h"
 #include "errors/TceroError.h"
 #include "report/pagina.h"
 
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <functional>
@@ -341,25 +341,15 @@ int RenderizarRelatorioErros(const DadosRelatorioErros& dados, QPagedPaintDevice
 
 void GravarRelatorioErrosPdf(const DadosRelatorioErros& dados, const QString& caminhoPdf)
 {
-    const auto falha = [&](const QString& motivo) {
-        throw FileSystemError(u"Não foi possível gravar o relatório de erros "_s
-                              + QDir::toNativeSeparators(caminhoPdf) + u": "_s + motivo);
-    };
-    // Written to a temporary file in the target folder and renamed into place on commit; any
-    // failure discards the temporary file, so no partial PDF is ever left behind.
-    QSaveFile arquivo(caminhoPdf);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        falha(arquivo.errorString());
+    GravacaoAtomica arquivo(caminhoPdf, u"o relatório de erros"_s);
+    arquivo.Abrir();
     {
         QPdfWriter pdf(&arquivo);
         pdf.setTitle(kTitulo);
         pdf.setCreator(u"vorb-tcero"_s);
         RenderizarRelatorioErros(dados, pdf);
     } // the writer finishes the document before the file is committed
-    if (arquivo.error() != QFileDevice::NoError)
-        falha(arquivo.errorString());
-    if (!arquivo.commit())
-        falha(arquivo.errorString());
+    arquivo.Confirmar();
 }
 
 } // namespace tcero

@@ -1,10 +1,11 @@
 #include "xml/TZavXmlSaxBuilder.h"
 
+#include "config/GravacaoAtomica.h"
+
 #include "errors/TceroError.h"
 
 #include <QDir>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -191,12 +192,6 @@ std::string_view rotuloDeclaracao(XmlEncoding encoding)
     return {};
 }
 
-[[noreturn]] void falhaGravacao(const QString& caminho, const QString& motivo)
-{
-    throw FileSystemError(QStringLiteral("Não foi possível gravar o arquivo ")
-                          + QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + motivo);
-}
-
 } // namespace
 
 std::shared_ptr<IZavXmlSaxBuilder> TZavXmlSaxBuilder::Create(const QString& fileName)
@@ -339,13 +334,10 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::endTag(const QString& /*name: the stack de
 
 void TZavXmlSaxBuilder::build()
 {
-    QSaveFile arquivo(FFilename);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        falhaGravacao(FFilename, arquivo.errorString());
-    if (!gravaEm(arquivo))
-        falhaGravacao(FFilename, arquivo.errorString()); // QSaveFile discards the temporary file
-    if (!arquivo.commit())
-        falhaGravacao(FFilename, arquivo.errorString());
+    GravacaoAtomica arquivo(FFilename, QStringLiteral("o arquivo"));
+    arquivo.Abrir();
+    gravaEm(arquivo);  // a failed write is reported by Confirmar, with its cause
+    arquivo.Confirmar();
 }
 
 bool TZavXmlSaxBuilder::gravaEm(QIODevice& destino) const

@@ -101,20 +101,23 @@ TEST(ComporCaminhoDB, ExemploSemServidorEmCaminhosWindows)
               });
 }
 
-TEST(ComporCaminhoDB, SeparadorDoServidorSoComLinuxExato)
+TEST(ComporCaminhoDB, SeparadorDoServidorLinuxEmQualquerCaixa)
 {
     ChavesVorb c = ExemploWindows("srv");
-    c.SO_Servidor = QStringLiteral("linux");
+    c.SO_Servidor = QStringLiteral("WINDOWS");
     EXPECT_EQ(ComporCaminhoDB(QStringLiteral("B"), c, kBarraWindows).caminho, QStringLiteral("srv:C:\\VORB_8\\ARQ2024\\"));
-    c.SO_Servidor = QStringLiteral("LINUX");
     c.Caminho_Base_Dados = QStringLiteral("/dados/vorb_8/");
-    Verificar(c, kBarraWindows,
-              {
-                  {"B", "srv:/dados/vorb_8/ARQ2024/"},
-                  {"TB", "srv:/dados/VORB_8/TABDEF/"},
-                  // the workstation's view keeps its own separator
-                  {"D", "\\\\host\\VORB_8\\ARQ2024\\"},
-              });
+    for (const char* so : {"LINUX", "linux", " Linux "}) {
+        SCOPED_TRACE(so);
+        c.SO_Servidor = QString::fromLatin1(so);
+        Verificar(c, kBarraWindows,
+                  {
+                      {"B", "srv:/dados/vorb_8/ARQ2024/"},
+                      {"TB", "srv:/dados/VORB_8/TABDEF/"},
+                      // the workstation's view keeps its own separator
+                      {"D", "\\\\host\\VORB_8\\ARQ2024\\"},
+                  });
+    }
 }
 
 TEST(ComporCaminhoDB, CatalogoDerivadoDaPastaDosDados)

@@ -9,12 +9,19 @@
 #include "db/TDM.h"
 #include "errors/Tratar_Erro.h"
 #include "errors/AppException.h"
+#include "errors/TceroError.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +102,8 @@ TEST_F(Modulos, BaseDoAnoAusenteAvisaEPedeEncerramento)
     ASSERT_EQ(gravador->mensagens.size(), 1u);
     EXPECT_EQ(gravador->mensagens[0].titulo, kTitulo);
     EXPECT_EQ(gravador->mensagens[0].tipo, TMsgDlgType::mtError);
-    EXPECT_EQ(gravador->mensagens[0].texto, QStringLiteral("Base de Dados do sistema não encontrada VORB2031.FDB!!! O Sistema será finalizado."));
+    EXPECT_EQ(gravador->mensagens[0].texto, QStringLiteral("Base de Dados do sistema não encontrada VORB2031.FDB!!! O Sistema será finalizado."
+                                                           "\rMotivo: o arquivo da base de dados não existe no local configurado"));
     EXPECT_EQ(gravador->encerramentos, 1);
     EXPECT_EQ(DM(), nullptr);
 }
@@ -129,15 +137,16 @@ TEST_F(Modulos, CatalogoAusente)
     dm.ConexaoPCASP.Close();
     EXPECT_THROW(dm.ConexaoPCASP.Open(), DatabaseError);
     ASSERT_EQ(gravador->mensagens.size(), 1u);
-    EXPECT_EQ(gravador->mensagens[0].texto, QStringLiteral("Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado."));
+    EXPECT_TRUE(gravador->mensagens[0].texto.startsWith(
+        QStringLiteral("Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado.\rMotivo: ")));
     EXPECT_EQ(gravador->encerramentos, 1);
 
     TdmFD fd;
     EXPECT_THROW(fd.FDCnxPCasp.Open(), DatabaseError);
     ASSERT_EQ(gravador->mensagens.size(), 2u);
     EXPECT_EQ(gravador->mensagens[1].titulo, kTitulo);
-    EXPECT_EQ(gravador->mensagens[1].texto,
-              QStringLiteral("Base de Dados do PCASP (TCE_PCASP.FDB) não encontrada na pasta TABDEF!!! O Sistema será finalizado."));
+    EXPECT_TRUE(gravador->mensagens[1].texto.startsWith(
+        QStringLiteral("Base de Dados do PCASP (TCE_PCASP.FDB) não encontrada na pasta TABDEF!!! O Sistema será finalizado.\rMotivo: ")));
     EXPECT_EQ(gravador->encerramentos, 2);
 }
 
@@ -153,7 +162,10 @@ TEST_F(Modulos, BibliotecaClienteAusente)
               QStringLiteral("Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (dbxfb.dlll) !!! "
                              "\r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador automático e marque a opção "
                              "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado."));
-    EXPECT_EQ(gravador->mensagens[1].texto, QStringLiteral("Base de Dados do sistema não encontrada VORB2024.FDB!!! O Sistema será finalizado."));
+    EXPECT_TRUE(gravador->mensagens[1].texto.startsWith(
+        QStringLiteral("Base de Dados do sistema não encontrada VORB2024.FDB!!! O Sistema será finalizado.\rMotivo: "
+                       "Biblioteca cliente do Firebird não encontrada: libnao_existe_fbclient.so")))
+        << gravador->mensagens[1].texto.toStdString();
     EXPECT_EQ(gravador->encerramentos, 2);
 }
 
@@ -202,4 +214,109 @@ TEST_F(Modulos, LiberarERestaurarATravaDoDiario)
     EXPECT_EQ(dm.Conexao.Banco().Consultar(QStringLiteral("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 7"))[0][0],
               QStringLiteral("31/03/2024"));
     EXPECT_THROW(dm.Conexao.Banco().Executar(QStringLiteral("UPDATE CONDIA_TCE SET DEBIT = 11 WHERE UG = 7")), DatabaseError);
+}
+
+namespace {
+
+/// An isql-fb process that holds the database open (embedded engine) until it is destroyed.
+class OutroProcessoComABase {
+public:
+    explicit OutroProcessoComABase(const QString& arquivo)
+    {
+        FProcesso.setProcessChannelMode(QProcess::MergedChannels);
+        FProcesso.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("NVXVORB8"),
+                                                    QStringLiteral("-password"), QStringLiteral("tiwd"), arquivo});
+        FProcesso.waitForStarted();
+        FProcesso.write("SELECT 'PRONTO' FROM RDB$DATABASE;\n");
+        while (!FProcesso.readAll().contains("PRONTO") && FProcesso.waitForReadyRead(10000)) {
+        }
+    }
+    ~OutroProcessoComABase()
+    {
+        FProcesso.closeWriteChannel();
+        if (!FProcesso.waitForFinished(10000))
+            FProcesso.kill();
+    }
+
+private:
+    QProcess FProcesso;
+};
+
+void Substituir(const QString& arquivo, const QByteArray& bytes)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// The test connection keeps its documented message and says, on a line of its own, why the
+// database could not be opened: each case is the real failure of the real engine.
+TEST_F(Modulos, BaseQueNaoAbreDizOMotivoReal)
+{
+    const QString ano = base.arquivoAno();
+    QFile original(ano);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    const auto documentada = [](const char* exercicio) {
+        return QStringLiteral("Base de Dados do sistema não encontrada VORB%1.FDB!!! O Sistema será finalizado.\rMotivo: ").arg(QLatin1String(exercicio));
+    };
+
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar;
+        QString motivo;
+        const char* ano = "2024";  // without the configuration file the year is the default
+    };
+    QByteArray aleatorio(65536, '\0');
+    for (qsizetype i = 0; i < aleatorio.size(); ++i)
+        aleatorio[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const std::vector<Caso> casos = {
+        {"truncada", [&] { Substituir(ano, bytes.left(bytes.size() / 3)); },
+         QStringLiteral("o arquivo da base de dados está danificado ou incompleto (erro de leitura)")},
+        {"vazia", [&] { Substituir(ano, {}); }, QStringLiteral("o arquivo da base de dados está danificado ou incompleto (erro de leitura)")},
+        {"outro conteúdo", [&] { Substituir(ano, aleatorio); },
+         QStringLiteral("o arquivo está danificado ou não é uma base de dados Firebird")},
+        {"configuração ausente", [&] { QFile::rename(base.arquivoIni(), base.arquivoIni() + QStringLiteral(".fora")); },
+         QStringLiteral("o arquivo de configuração %1vorb.ini não foi encontrado").arg(QDir::toNativeSeparators(base.pasta())), "2007"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.preparar();
+        gravador->mensagens.clear();
+        EXPECT_ANY_THROW(TDM dm);
+        ASSERT_FALSE(gravador->mensagens.empty());
+        EXPECT_EQ(gravador->mensagens[0].texto, documentada(c.ano) + c.motivo);
+        Substituir(ano, bytes);
+        QFile::rename(base.arquivoIni() + QStringLiteral(".fora"), base.arquivoIni());
+    }
+
+    {
+        SCOPED_TRACE("aberta por outro programa");
+        const OutroProcessoComABase outro(ano);
+        gravador->mensagens.clear();
+        EXPECT_ANY_THROW(TDM dm);
+        ASSERT_FALSE(gravador->mensagens.empty());
+        EXPECT_EQ(gravador->mensagens[0].texto,
+                  documentada("2024") + QStringLiteral("a base de dados está aberta por outro programa que não usa o servidor Firebird; feche esse "
+                                               "programa, ou faça todos os programas usarem o servidor (chave Servidor do VORB.INI)"));
+    }
+    gravador->mensagens.clear();
+    TDM dm;  // the file released, the same database opens again
+    EXPECT_TRUE(gravador->mensagens.empty());
+}
+
+TEST_F(Modulos, ConfiguracaoQueNaoEArquivoComumERecusadaComMensagemClara)
+{
+    ASSERT_TRUE(QFile::remove(base.arquivoIni()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(base.arquivoIni()).constData(), 0600), 0);
+    try {
+        TDM dm;
+        ADD_FAILURE() << "a FIFO as configuration file must be refused";
+    } catch (const FileSystemError& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("O arquivo de configuração %1 não é um arquivo de texto comum.")
+                                    .arg(QDir::toNativeSeparators(base.arquivoIni())));
+    }
 }

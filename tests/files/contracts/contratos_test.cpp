@@ -23,11 +23,6 @@
 
 using namespace tcero;
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 using teste::LerBytes;

@@ -23,11 +23,6 @@
 
 using namespace tcero;
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 using teste::LerBytes;
@@ -38,8 +33,9 @@ using teste::Valor;
 std::vector<Registro> LerRegistros(const QString& caminho, const QString& elemento)
 {
     teste::ConteudoArquivo c = teste::LerArquivo(caminho, elemento);
-    if (!c.mesAno.isNull())
+    if (!c.mesAno.isNull()) {
         EXPECT_EQ(c.mesAno, QStringLiteral("2024-03-31"));
+    }
     return std::move(c.registros);
 }
 

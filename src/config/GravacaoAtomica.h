@@ -1,0 +1,55 @@
+#pragma once
+// The one way the program writes a file it owns (submission XML, error log, error report,
+// configuration file): the bytes go to a temporary file in the destination's folder, every write
+// is checked, the data is synced to the disk, and only then does the temporary file replace the
+// destination. On any failure the temporary file is removed and the earlier file is kept, so a
+// reader never finds a truncated file, and the error says the real cause (disk full, permission
+// denied, missing folder) in Portuguese. A symbolic link at the destination is replaced by the new
+// file, not followed into its target.
+
+#include <QIODevice>
+#include <QString>
+
+namespace tcero {
+
+class GravacaoAtomica final : public QIODevice {
+public:
+    /// `descricao` names the file in messages, e.g. "o arquivo" or "o registro de erros".
+    GravacaoAtomica(QString destino, QString descricao);
+    /// Removes the temporary file when Confirmar was not reached or failed.
+    ~GravacaoAtomica() override;
+    GravacaoAtomica(const GravacaoAtomica&) = delete;
+    GravacaoAtomica& operator=(const GravacaoAtomica&) = delete;
+
+    /// Creates the temporary file. Throws FileSystemError naming the file and the cause.
+    void Abrir();
+    /// Syncs the data to the disk and moves the file into place. Throws FileSystemError when any
+    /// earlier write failed or this step fails; the temporary file is then gone.
+    void Confirmar();
+
+    const QString& Destino() const { return FDestino; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    /// Writes everything or fails: the first failure is kept and every later write refused.
+    qint64 writeData(const char* dados, qint64 tamanho) override;
+
+private:
+    [[noreturn]] void Falhar(int codigo);
+    void Descartar() noexcept;
+
+    QString FDestino;
+    QString FDescricao;
+    QString FTemporario;
+    int FDescritor = -1;
+    int FErro = 0;  // the first system error of a write
+};
+
+/// Writes `bytes` to `destino` through GravacaoAtomica.
+void GravarArquivoAtomico(const QString& destino, QByteArrayView bytes, const QString& descricao);
+
+/// The operating system's error number in Portuguese words ("o disco está cheio", ...).
+QString DescreverErroSistema(int codigo);
+
+} // namespace tcero
