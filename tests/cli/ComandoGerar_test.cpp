@@ -3,10 +3,15 @@
 #include "cli/ComandoGerar.h"
 #include "db/FbConexao.h"
 #include "support/BaseDeTeste.h"
+#include "support/DiscoPequeno.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QGuiApplication>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +114,97 @@ TEST_F(Comando, BaseAusenteSaiComTresEAMensagemTraduzida)
     EXPECT_EQ(Executar({QStringLiteral("--mes=03"), QStringLiteral("--pasta=") + saida}), kSaidaFalha);
     EXPECT_TRUE(textoErro.contains(QStringLiteral("Base de Dados do sistema não encontrada VORB2031.FDB!!! O Sistema será finalizado.")));
     EXPECT_TRUE(QDir(saida).isEmpty());
+}
+
+namespace {
+
+/// Every file and folder under `raiz` with a digest of its bytes: equal snapshots, untouched tree.
+std::map<QString, QByteArray> Retrato(const QString& raiz)
+{
+    std::map<QString, QByteArray> retrato;
+    QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        QFile f(caminho);
+        retrato[caminho] = it.fileInfo().isFile() && f.open(QIODevice::ReadOnly)
+            ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+            : QByteArray("pasta");
+    }
+    return retrato;
+}
+
+} // namespace
+
+// Bad arguments are refused before anything is touched: no connection (which would create the
+// TCE_RO folder), no output folder, no report, no log.
+TEST_F(Comando, ArgumentosRecusadosDeixamAsPastasExatamenteComoEstavam)
+{
+    teste::DiscoPequeno somenteLeitura(64);
+    const bool temDiscoSomenteLeitura = somenteLeitura.SomenteLeitura();
+    QFile comum(base.pasta() + QStringLiteral("comum"));
+    ASSERT_TRUE(comum.open(QIODevice::WriteOnly));
+    comum.close();
+
+    struct Caso {
+        QStringList argumentos;
+        const char* trecho;
+    };
+    const QString pasta = QStringLiteral("--pasta=") + saida;
+    std::vector<Caso> casos = {
+        {{QStringLiteral("--mes=03"), pasta, QStringLiteral("--empresa=99999999999999999999")}, "Código de entidade inválido"},
+        {{QStringLiteral("--mes=03"), pasta, QStringLiteral("--empresa=2147483648")}, "Código de entidade inválido"},
+        {{QStringLiteral("--mes=03"), pasta, QStringLiteral("--codigo-tce=123456789012345678901")}, "Código TCE RO inválido"},
+        {{QStringLiteral("--mes=03"), pasta, QStringLiteral("sobra")}, "Argumento inesperado: \"sobra\""},
+        {{QStringLiteral("--mes=03"), pasta, QStringLiteral("--arquivos=,")}, "item vazio"},
+        {{QStringLiteral("--mes=03"), pasta, QStringLiteral("--arquivos=")}, "item vazio"},
+        {{QStringLiteral("--mes=03"), pasta, QStringLiteral("--arquivos=Empenhos,,RolObras")}, "item vazio"},
+        {{QStringLiteral("--mes=03"), QStringLiteral("--pasta=")}, "Informe a pasta de saída"},
+        {{QStringLiteral("--mes=03"), pasta, QStringLiteral("--relatorio-erros=")}, "Informe o nome do arquivo PDF"},
+        {{QStringLiteral("--mes=03"), pasta, QStringLiteral("--relatorio-erros=") + saida}, "deve ser um arquivo, não uma pasta"},
+        {{QStringLiteral("--mes=03"), pasta, QStringLiteral("--relatorio-erros=") + base.pasta() + QStringLiteral("comum/r.pdf")},
+         "A pasta do relatório de erros não existe"},
+    };
+    if (temDiscoSomenteLeitura) {
+        casos.push_back({{QStringLiteral("--mes=03"), pasta, QStringLiteral("--relatorio-erros=") + somenteLeitura.pasta() + QStringLiteral("r.pdf")},
+                         "Sem permissão para gravar na pasta do relatório de erros"});
+        casos.push_back({{QStringLiteral("--mes=03"), QStringLiteral("--pasta=") + somenteLeitura.pasta()},
+                         "Sem permissão para gravar na pasta de saída"});
+    }
+    const auto antes = Retrato(base.pasta());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.trecho);
+        EXPECT_EQ(Executar(c.argumentos), kSaidaArgumentos);
+        EXPECT_TRUE(textoErro.contains(QString::fromUtf8(c.trecho))) << textoErro.toStdString();
+        EXPECT_TRUE(textoSaida.isEmpty());
+        EXPECT_TRUE(Retrato(base.pasta()) == antes) << "a refused run changes nothing on the disk";
+    }
+    EXPECT_FALSE(QFileInfo::exists(base.pasta() + QStringLiteral("VORB_8/TCE_RO")));
+}
+
+// The disk fills while the file is written: the earlier file stays, the grid says ERRO, the user
+// reads that the disk is full, and the command fails with 3.
+TEST_F(Comando, DiscoCheioNaGravacaoMantemOArquivoAnteriorESaiComTres)
+{
+    teste::DiscoPequeno disco(64);
+    if (!disco.montado())
+        GTEST_SKIP() << "montar um disco pequeno exige root";
+    const QStringList argumentos = {QStringLiteral("--mes=03"), QStringLiteral("--pasta=") + disco.pasta(),
+                                    QStringLiteral("--arquivos=EstornoEmpenho")};
+    ASSERT_EQ(Executar(argumentos), kSaidaOk) << textoErro.toStdString();
+    const QString arquivo = disco.pasta() + QStringLiteral("EstornoEmpenho.xml");
+    QFile anterior(arquivo);
+    ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+    const QByteArray bytes = anterior.readAll();
+    anterior.close();
+
+    disco.Encher(0);
+    EXPECT_EQ(Executar(argumentos), kSaidaFalha);
+    EXPECT_TRUE(textoErro.contains(QStringLiteral("o disco está cheio"))) << textoErro.toStdString();
+    EXPECT_TRUE(textoErro.contains(arquivo)) << textoErro.toStdString();
+    EXPECT_TRUE(textoSaida.contains(QStringLiteral("0 Dados incorretos no arquivo"))) << textoSaida.toStdString();
+    EXPECT_FALSE(textoSaida.contains(QStringLiteral("Arquivos Gerados Com Sucesso!")));
+    ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+    EXPECT_EQ(anterior.readAll(), bytes);
+    EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral("EstornoEmpenho.xml"), QStringLiteral("enchimento")}));
 }

@@ -1,5 +1,6 @@
 // The data modules reached through a Firebird server ("Servidor" set in the configuration).
 
+#include "config/TIniFile.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
 #include "errors/AppException.h"
@@ -55,4 +56,30 @@ TEST(ModulosNoServidor, SenhaErradaChegaAoTradutorComOCodigoDoFirebird)
         EXPECT_TRUE(t.mensagens[0].texto.startsWith(
             QStringLiteral("Você não tem Acesso ao Banco de Dados. Erro de Acesso, contate o Administrador")));
     }
+}
+
+// A password the server refuses: the documented missing-database message, then the real cause.
+TEST(ModulosNoServidor, SenhaErradaNaConfiguracaoDizOMotivoNaMensagemDaBase)
+{
+    const QString servidor = qEnvironmentVariable("TCERO_FB_SERVIDOR");
+    if (servidor.isEmpty())
+        GTEST_SKIP() << "TCERO_FB_SERVIDOR não definido (scripts/test inicia o servidor)";
+    const QByteArray senhaDoAmbiente = qgetenv("TCERO_DB_PASSWORD");
+    qunsetenv("TCERO_DB_PASSWORD");
+    teste::BaseDeTeste base;
+    base.Ano().Executar(QStringLiteral("INSERT INTO CADCLI (EMPRESA, EST, MEXER) VALUES (1, 'RO', 2024)"));
+    base.DefinirChave(QStringLiteral("Servidor"), servidor);
+    base.DefinirChave(QStringLiteral("Diretorio_Servidor"), base.pasta() + QStringLiteral("VORB_8/"));
+    TIniFile(base.arquivoIni()).WriteString(QStringLiteral("TCERO_BD"), QStringLiteral("Senha"), QStringLiteral("senha-errada"));
+    teste::GravadorInstalado gravador;
+
+    EXPECT_ANY_THROW(TDM dm);
+    ASSERT_FALSE(gravador->mensagens.empty());
+    EXPECT_EQ(gravador->mensagens[0].texto,
+              QStringLiteral("Base de Dados do sistema não encontrada VORB2024.FDB!!! O Sistema será finalizado.\r"
+                             "Motivo: o usuário ou a senha do banco de dados não foram aceitos (chaves Usuario e Senha da seção "
+                             "[TCERO_BD] do VORB.INI, ou as variáveis TCERO_DB_USER e TCERO_DB_PASSWORD)"));
+    EXPECT_FALSE(gravador->mensagens[0].texto.contains(QStringLiteral("senha-errada"))) << "the password is never shown";
+    if (!senhaDoAmbiente.isNull())
+        qputenv("TCERO_DB_PASSWORD", senhaDoAmbiente);
 }

@@ -4,6 +4,7 @@
 #include "xml/TZavXmlSaxBuilder.h"
 
 #include "errors/TceroError.h"
+#include "support/DiscoPequeno.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +19,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -593,32 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
                             }}),
     NomeDoCaso());
 
-// Caps the size of files this process may write (applies to root too) for its lifetime, so a
-// write fails part-way as on a full disk.
-class LimiteTamanhoArquivo {
-public:
-    explicit LimiteTamanhoArquivo(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FAnterior);
-        FSinalAnterior = std::signal(SIGXFSZ, SIG_IGN); // the write reports EFBIG instead
-        rlimit limite = FAnterior;
-        limite.rlim_cur = bytes;
-        FAtivo = setrlimit(RLIMIT_FSIZE, &limite) == 0;
-    }
-    ~LimiteTamanhoArquivo()
-    {
-        setrlimit(RLIMIT_FSIZE, &FAnterior);
-        std::signal(SIGXFSZ, FSinalAnterior);
-    }
-    LimiteTamanhoArquivo(const LimiteTamanhoArquivo&) = delete;
-    LimiteTamanhoArquivo& operator=(const LimiteTamanhoArquivo&) = delete;
-    bool ativo() const { return FAtivo; }
-
-private:
-    rlimit FAnterior{};
-    void (*FSinalAnterior)(int) = SIG_DFL;
-    bool FAtivo = false;
-};
+using teste::LimiteTamanhoArquivo;
 
 TEST_F(XmlBuilderTest, FalhaNoMeioDaGravacaoPreservaArquivoAnterior)
 {
