@@ -308,15 +308,35 @@ TEST_F(Modulos, BaseQueNaoAbreDizOMotivoReal)
     EXPECT_TRUE(gravador->mensagens.empty());
 }
 
-TEST_F(Modulos, ConfiguracaoQueNaoEArquivoComumERecusadaComMensagemClara)
+TEST_F(Modulos, ConfiguracaoQueNaoEArquivoDeTextoComumERecusadaComMensagemClara)
 {
-    ASSERT_TRUE(QFile::remove(base.arquivoIni()));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(base.arquivoIni()).constData(), 0600), 0);
-    try {
-        TDM dm;
-        ADD_FAILURE() << "a FIFO as configuration file must be refused";
-    } catch (const FileSystemError& e) {
-        EXPECT_EQ(e.mensagem(), QStringLiteral("O arquivo de configuração %1 não é um arquivo de texto comum.")
-                                    .arg(QDir::toNativeSeparators(base.arquivoIni())));
+    const QString ini = base.arquivoIni();
+    const QString nome = QDir::toNativeSeparators(ini);
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0); },
+         QStringLiteral("O arquivo de configuração %1 não é um arquivo de texto comum.").arg(nome)},
+        {"enorme",
+         [&] {
+             QFile f(ini);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(3 * 1024 * 1024));
+         },
+         QStringLiteral("O arquivo de configuração %1 é grande demais (3145728 bytes; o limite é 1048576 bytes).").arg(nome)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(QFile::remove(ini));
+        c.preparar();
+        try {
+            TDM dm;
+            ADD_FAILURE() << "the configuration file must be refused";
+        } catch (const FileSystemError& e) {
+            EXPECT_EQ(e.mensagem(), c.mensagem);
+        }
     }
 }
