@@ -34,6 +34,18 @@ private:
     int FCodigoSistema;
 };
 
+/// An error that carries only a client error code, the way the suite's InterBase client components
+/// raise them; the exception handler looks its code up in the client-error table. The database
+/// layer never raises it: its errors carry Firebird's whole status (DatabaseError).
+class ErroClienteInterBase : public TceroError {
+public:
+    ErroClienteInterBase(const QString& mensagem, std::int64_t codigo) : TceroError(mensagem), FCodigo(codigo) {}
+    std::int64_t codigo() const { return FCodigo; }
+
+private:
+    std::int64_t FCodigo;
+};
+
 /// The Firebird client library could not be loaded.
 class ClientLibraryError : public DatabaseError {
 public:

@@ -4,6 +4,8 @@
 #include "db/fb_valores.h"
 #include "format/win1252.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
 
 namespace tcero {
@@ -19,8 +21,8 @@ QString ChaveDaColuna(const QString& nome)
 }
 } // namespace
 
-FbColunas::FbColunas(QStringList nomes)
-    : FNomes(std::move(nomes))
+FbColunas::FbColunas(QStringList nomes, QString nomeResultado)
+    : FNomes(std::move(nomes)), FNomeResultado(std::move(nomeResultado))
 {
     for (int i = 0; i < FNomes.size(); ++i) {
         const QString chave = ChaveDaColuna(FNomes[i]);
@@ -43,7 +45,7 @@ int FbLinha::IndiceObrigatorio(const QString& nome) const
 {
     const int i = FColunas->indice(nome);
     if (i < 0)
-        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(nome));
+        throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(FColunas->nomeResultado(), nome));
     return i;
 }
 
@@ -68,6 +70,17 @@ bool ClienteFirebirdDisponivel(const QString& biblioteca)
 }
 
 // --- named parameters ------------------------------------------------------------------------
+
+QString PrimeiraTabela(const QString& sql)
+{
+    static const QRegularExpression kFrom(QStringLiteral(R"(\bFROM\s+("[^"]+"|[A-Za-z_][A-Za-z0-9_$]*))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = kFrom.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QString nome = m.captured(1);
+    return nome.startsWith(u'"') ? nome.mid(1, nome.size() - 2) : nome.toUpper();
+}
 
 std::pair<QString, QStringList> ConverterParametrosNomeados(const QString& sql)
 {
@@ -374,7 +387,7 @@ FbComando FbTransacao::Preparar(const QString& sql)
     impl->entrada = fb::Ref<IMessageMetadata>(impl->stmt->getInputMetadata(&status));
     fb::Ref<IMessageMetadata> saida(impl->stmt->getOutputMetadata(&status));
     status.Verificar();
-    impl->saida = fb::LeitorSaida(cliente, std::move(saida), FImpl->con->aparaChar);
+    impl->saida = fb::LeitorSaida(cliente, std::move(saida), FImpl->con->aparaChar, PrimeiraTabela(texto));
     return FbComando(std::move(impl));
 }
 

@@ -42,16 +42,19 @@ struct ParametrosConexao {
     bool aparaChar = true;           // fixed-length CHAR values come without trailing blanks
 };
 
-/// Column names of a result, shared by its rows; looked up without regard to case.
+/// Column names of a result, shared by its rows; looked up without regard to case. The result's
+/// name (the table its columns come from) names it in errors, as a dataset's name does.
 class FbColunas {
 public:
-    explicit FbColunas(QStringList nomes);
+    explicit FbColunas(QStringList nomes, QString nomeResultado = {});
     const QStringList& nomes() const { return FNomes; }
+    const QString& nomeResultado() const { return FNomeResultado; }
     /// Index of the first column with that name, or -1.
     int indice(const QString& nome) const;
 
 private:
     QStringList FNomes;
+    QString FNomeResultado;
     QHash<QString, int> FIndice;  // upper-cased name -> first index
 };
 
@@ -65,7 +68,8 @@ public:
     bool temColuna(const QString& nome) const { return FColunas->indice(nome) >= 0; }
 
     const QString& operator[](int i) const { return FValores.at(static_cast<std::size_t>(i)); }
-    /// Value of the named column. Throws DatabaseError "Field 'X' not found" when there is none.
+    /// Value of the named column. Throws DatabaseError "TABELA: Field 'X' not found" when there is
+    /// none (TABELA: the result's name).
     const QString& operator[](const QString& nome) const;
     bool nulo(int i) const { return FNulos.at(static_cast<std::size_t>(i)); }
     bool nulo(const QString& nome) const;
@@ -190,6 +194,9 @@ private:
 
 /// Whether the Firebird client library of that configured name can be loaded.
 bool ClienteFirebirdDisponivel(const QString& biblioteca);
+
+/// The first table a statement reads (after its first FROM; upper-cased unless quoted); "" when none.
+QString PrimeiraTabela(const QString& sql);
 
 /// Rewrites ":NOME" parameters as "?" (outside quotes and comments) and returns the names in order.
 std::pair<QString, QStringList> ConverterParametrosNomeados(const QString& sql);

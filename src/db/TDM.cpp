@@ -151,6 +151,10 @@ TDM::~TDM()
 
 void TDM::Reconectar(int marca)
 {
+    // The other connection to the year database went down with this one: closed, it reopens
+    // (before-connect step included) at its next use.
+    if (TdmFD* fd = dmFD())
+        fd->FDCnx.Close();
     Conexao.Tag = 1;
     Conexao.Close();
     if (marca == 33)

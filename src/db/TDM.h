@@ -53,7 +53,10 @@ public:
     void ConexaoBeforeConnect(ConexaoGerenciada& conexao);
     void ConexaoPCASPBeforeConnect(ConexaoGerenciada& conexao);
 
-private:
+    /// The exception handler's reconnection after a lost connection: closes `Conexao` (and the
+    /// FireDAC-side connection, which reopens at its next use) and opens it again, with `Tag` 33
+    /// when `marca` is 33 so the opening proceeds even when the test connection fails. Throws the
+    /// opening's error.
     void Reconectar(int marca);
 };
 

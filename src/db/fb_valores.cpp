@@ -208,7 +208,7 @@ MensagemEntrada MontarEntrada(Cliente& cliente, IMessageMetadata* esperado, cons
     return m;
 }
 
-LeitorSaida::LeitorSaida(Cliente& cliente, Ref<IMessageMetadata> meta, bool aparaChar)
+LeitorSaida::LeitorSaida(Cliente& cliente, Ref<IMessageMetadata> meta, bool aparaChar, const QString& nomePadrao)
     : FCliente(&cliente), FMeta(std::move(meta)), FAparaChar(aparaChar)
 {
     Status status(cliente);
@@ -228,7 +228,7 @@ LeitorSaida::LeitorSaida(Cliente& cliente, Ref<IMessageMetadata> meta, bool apar
     }
     FTamanho = FMeta->getMessageLength(&status);
     status.Verificar();
-    FNomes = std::make_shared<FbColunas>(std::move(nomes));
+    FNomes = std::make_shared<FbColunas>(std::move(nomes), nomePadrao);
 }
 
 FbLinha LeitorSaida::Ler(const unsigned char* buffer, IAttachment* att, ITransaction* tra) const

@@ -31,7 +31,8 @@ MensagemEntrada MontarEntrada(Cliente& cliente, Firebird::IMessageMetadata* espe
 class LeitorSaida {
 public:
     LeitorSaida() = default;
-    LeitorSaida(Cliente& cliente, Ref<Firebird::IMessageMetadata> meta, bool aparaChar);
+    /// `nomePadrao` names the result when none of its columns comes from a table.
+    LeitorSaida(Cliente& cliente, Ref<Firebird::IMessageMetadata> meta, bool aparaChar, const QString& nomePadrao = {});
 
     Firebird::IMessageMetadata* meta() const { return FMeta.get(); }
     unsigned tamanho() const { return FTamanho; }

@@ -25,11 +25,19 @@ const QChar LF(10);
 
 QString T(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Text up to, not including, the first line feed (all of it when there is none).
-QString AteQuebraDeLinha(const QString& s)
+// The name that Firebird puts on the line after the words ("Table unknown\n-CADXYZ\n-At line 1,
+// column 15"): each later line of its message starts with "-", and the "At line" lines locate
+// the error in the statement, they are not names.
+QString NomeNaLinha(const QString& s)
 {
-    const qsizetype i = s.indexOf(LF);
-    return i < 0 ? s : s.left(i);
+    for (const QString& linha : s.split(LF)) {
+        QString nome = linha.trimmed();
+        while (nome.startsWith(u'-'))
+            nome = nome.mid(1).trimmed();
+        if (!nome.startsWith(QLatin1String("At line")))
+            return nome;
+    }
+    return {};
 }
 
 Mensagem Msg(const QString& titulo, const QString& texto, TMsgDlgType tipo)
@@ -245,6 +253,29 @@ void Executar(const Traducao& t) noexcept
     }
 }
 
+// GDS codes of a connection that is gone: the server stopped, the network dropped, the attachment
+// was shut down. Firebird reports "Unable to complete network request" only when a connection is
+// being opened; a statement on a lost one gets one of these.
+constexpr std::int64_t kConexaoPerdida[] = {
+    335544648, // conn_lost
+    335544721, // network_error
+    335544726, // net_read_err
+    335544727, // net_write_err
+    335544741, // lost_db_connection
+    335544856, // att_shutdown
+};
+
+bool ConexaoPerdida(const DatabaseError& e)
+{
+    return std::any_of(std::begin(kConexaoPerdida), std::end(kConexaoPerdida), [&](std::int64_t c) { return e.temCodigo(c); });
+}
+
+// The "UNABLE TO COMPLETE" rule of the other errors: the message, then reopening with mark 33.
+Traducao FalhaDeConexao(const QString& M)
+{
+    return Traducao{{Atencao(T("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + M)}, 33};
+}
+
 } // namespace
 
 QString CopiaTexto(const QString& S, qint64 Index, qint64 Count)
@@ -271,21 +302,20 @@ Traducao TraduzirOutroErro(const QString& M)
     const QString U = MaiusculasAZ(M);
     if (U.contains(QLatin1String("TABLE UNKNOWN"))) {
         const QString resto = CopiaTexto(M, PosicaoTexto(QStringLiteral("TABLE UNKNOWN"), U) + 14, kAteOFim);
-        const QString tabela = AteQuebraDeLinha(resto);
+        const QString tabela = NomeNaLinha(resto);
         t.mensagens.push_back(ErroDeEstrutura(T("A Tabela \"") + tabela + T("\" não foi encontrada no banco de dados !! ")
             + CR + AtualizeEstrutura() + CR + ComoAtualizar() + CR + CR
             + T("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"TABDEF\" pelo "
                 "atualizador automático ou pela internet no site. ")));
     } else if (U.contains(QLatin1String("COLUMN UNKNOWN"))) {
         const QString resto = CopiaTexto(M, PosicaoTexto(QStringLiteral("UNKNOWN"), U) + 8, 19999);
-        const QString coluna = AteQuebraDeLinha(resto);
+        const QString coluna = NomeNaLinha(resto);
         t.mensagens.push_back(ErroDeEstrutura(T("O Campo \"") + coluna + T("\" não foi encontrado na tabela !! ")
             + CR + AtualizeEstrutura() + CR + ComoAtualizar() + CR + CR
             + T("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"TABDEF\" através "
                 "do módulo \"atualizador automático via internet\" ou pelo site.")));
     } else if (U.contains(QLatin1String("UNABLE TO COMPLETE"))) {
-        t.mensagens.push_back(Atencao(T("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + M));
-        t.reconectarComMarca = 33;
+        t = FalhaDeConexao(M);
     } else {
         t.mensagens.push_back(Atencao(T("O seguinte erro ocorreu...\rErro:") + M));
     }
@@ -325,30 +355,45 @@ bool DepuradorPresente()
 #endif
 }
 
+ClasseErro ClassificarErro(const std::exception& e)
+{
+    if (dynamic_cast<const ErroClienteInterBase*>(&e))
+        return ClasseErro::ClienteInterBase;
+    if (const auto* db = dynamic_cast<const DatabaseError*>(&e))
+        return db->codigosGds().empty() ? ClasseErro::BancoDeDados : ClasseErro::Outro;
+    if (dynamic_cast<const ConversionError*>(&e))
+        return ClasseErro::Conversao;
+    if (dynamic_cast<const AccessViolationError*>(&e))
+        return ClasseErro::ViolacaoDeAcesso;
+    return ClasseErro::Outro;
+}
+
 Traducao TraduzirExcecao(const std::exception& e)
 {
     if (dynamic_cast<const AbortoSilencioso*>(&e))
         return {};
-    if (const auto* db = dynamic_cast<const DatabaseError*>(&e)) {
-        for (std::int64_t codigo : db->codigosGds())
-            if (const CodigoCliente* c = BuscaCodigo(codigo))
-                return Traducao{{Atencao(TextoDoCodigo(*c, db->mensagem()))}, 0};
-        if (!db->codigosGds().empty())
-            return TraduzirOutroErro(db->mensagem());
-        return RegrasErroBanco(db->mensagem());
+    const QString M = MensagemDe(e);
+    switch (ClassificarErro(e)) {
+    case ClasseErro::ClienteInterBase: {
+        const CodigoCliente* c = BuscaCodigo(static_cast<const ErroClienteInterBase&>(e).codigo());
+        return c ? Traducao{{Atencao(TextoDoCodigo(*c, M))}, 0} : Traducao{};
     }
-    if (const auto* av = dynamic_cast<const AccessViolationError*>(&e)) {
+    case ClasseErro::BancoDeDados:
+        return RegrasErroBanco(M);
+    case ClasseErro::Conversao:
+        return Traducao{{Atencao(T("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
+                                   "permitida! O seguinte Erro Ocorreu:") + M)}, 0};
+    case ClasseErro::ViolacaoDeAcesso:
         if (!DepuradorPresente())
             return {};
         return Traducao{{Atencao(T("Erro de violação de compartilhamento de Memória.\rErro interno da aplicação.Anote o "
-                                   "módulo que você está operando\r e contate seu representante...\r\r")
-                                 + av->mensagem())},
-                        0};
+                                   "módulo que você está operando\r e contate seu representante...\r\r") + M)}, 0};
+    case ClasseErro::Outro:
+        if (const auto* db = dynamic_cast<const DatabaseError*>(&e); db && ConexaoPerdida(*db))
+            return FalhaDeConexao(M);
+        return TraduzirOutroErro(M);
     }
-    if (const auto* conv = dynamic_cast<const ConversionError*>(&e))
-        return Traducao{{Atencao(T("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
-                                   "permitida! O seguinte Erro Ocorreu:") + conv->mensagem())}, 0};
-    return TraduzirOutroErro(MensagemDe(e));
+    return {};
 }
 
 void AppException(const std::exception& e)

@@ -1,16 +1,18 @@
 #pragma once
 // Application-wide exception handler: turns any exception into the Portuguese message box(es) an
-// accountant can act on. Classification (TraduzirExcecao) is pure and separate from showing
-// (AppException), so the rules can be tested without a presenter.
+// accountant can act on. Classification (ClassificarErro, TraduzirExcecao) is pure and separate
+// from showing (AppException), so the rules can be tested without a presenter.
 //
-// Classes on this platform: a DatabaseError whose GDS codes include a code of the client-error
-// table gets that table's message; any other error the server reported (it carries GDS codes)
-// goes through the other-error rules, whose texts are the server's ("Table unknown", "Column
-// unknown", "Unable to complete network request"); a DatabaseError raised by the program itself
-// over a result or a dataset (no GDS codes, e.g. "Field 'X' not found") goes through the
-// database-error rules on its message text; ConversionError gets the conversion message; every other exception goes
-// through the other-error rules. AccessViolationError stands for the access-violation class: it
-// is shown only while a debugger is attached.
+// Which class an error belongs to is decided in ClassificarErro alone:
+// - ErroClienteInterBase (an error that carries only a client error code) -> the client-error table;
+// - DatabaseError raised by the program itself over a result (no GDS codes, e.g.
+//   "CADCLI: Field 'X' not found") -> the database-error rules on its text;
+// - DatabaseError that Firebird reported (it carries GDS codes: every error of a statement or a
+//   connection) -> the other-error rules, whose texts are the server's ("Table unknown", "Column
+//   unknown", "Unable to complete network request"); a lost connection ("Error reading data from
+//   the connection" and the like) is the same connection failure as "Unable to complete";
+// - ConversionError -> the conversion message; AccessViolationError -> shown only under a debugger;
+// - anything else -> the other-error rules.
 
 #include "errors/apresentador.h"
 
@@ -40,6 +42,12 @@ struct Traducao {
     std::vector<Mensagem> mensagens;
     int reconectarComMarca = 0;
 };
+
+/// The classes the handler tells apart.
+enum class ClasseErro { ClienteInterBase, BancoDeDados, Conversao, ViolacaoDeAcesso, Outro };
+
+/// The class of E (see the top of this file).
+ClasseErro ClassificarErro(const std::exception& e);
 
 /// Classifies E and builds its messages. Never shows anything, never throws for a std::exception.
 Traducao TraduzirExcecao(const std::exception& e);

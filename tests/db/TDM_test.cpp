@@ -340,3 +340,26 @@ TEST_F(Modulos, ConfiguracaoQueNaoEArquivoDeTextoComumERecusadaComMensagemClara)
         }
     }
 }
+
+// The structure messages, from the errors the real engine raises: bare names, never Firebird's
+// "-" line prefixes; a column a result does not have names the table it came from.
+TEST_F(Modulos, TabelaEColunaDesconhecidasEColunaAusenteComNomesLimpos)
+{
+    TDM dm;
+    const auto traduzir = [&](const std::function<void()>& operacao) {
+        try {
+            operacao();
+        } catch (const std::exception& e) {
+            const Traducao t = TraduzirExcecao(e);
+            return t.mensagens.empty() ? QString() : t.mensagens[0].titulo + QStringLiteral(" | ") + t.mensagens[0].texto;
+        }
+        return QStringLiteral("sem erro");
+    };
+    const auto inicio = [](const QString& texto) { return texto.section(QChar(13), 0, 0); };
+    EXPECT_EQ(inicio(traduzir([&] { dm.Conexao.Banco().Consultar(QStringLiteral("SELECT * FROM CADXYZ")); })),
+              QStringLiteral("ERRO DE ESTRUTURA | A Tabela \"CADXYZ\" não foi encontrada no banco de dados !! "));
+    EXPECT_EQ(inicio(traduzir([&] { dm.Conexao.Banco().Consultar(QStringLiteral("SELECT C.COLUNAXYZ FROM CADCLI C")); })),
+              QStringLiteral("ERRO DE ESTRUTURA | O Campo \"C.COLUNAXYZ\" não foi encontrado na tabela !! "));
+    EXPECT_EQ(inicio(traduzir([&] { dm.Conexao.Banco().Consultar(QStringLiteral("SELECT * FROM CADCLI"))[0][QStringLiteral("COLUNAXYZ")]; })),
+              QStringLiteral("ERRO DE ESTRUTURA | O Campo \"COLUNAXYZ\" não foi encontrado na tabela CADCLI!! "));
+}

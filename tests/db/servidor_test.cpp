@@ -36,7 +36,7 @@ TEST(ModulosNoServidor, ConectaPeloServidorQuandoHaServidor)
     EXPECT_TRUE(gravador->mensagens.empty());
 }
 
-TEST(ModulosNoServidor, SenhaErradaChegaAoTradutorComOCodigoDoFirebird)
+TEST(ModulosNoServidor, SenhaErradaChegaAoTradutorComOTextoDoFirebird)
 {
     const QString servidor = qEnvironmentVariable("TCERO_FB_SERVIDOR");
     if (servidor.isEmpty())
@@ -51,10 +51,12 @@ TEST(ModulosNoServidor, SenhaErradaChegaAoTradutorComOCodigoDoFirebird)
         FAIL() << "a wrong password must not attach";
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.temCodigo(335544472)) << "login failure";
+        // An error of a connection carries Firebird's status: the other-error rules, with the
+        // server's text; the client-error table is not for it.
         const Traducao t = TraduzirExcecao(e);
         ASSERT_EQ(t.mensagens.size(), 1u);
-        EXPECT_TRUE(t.mensagens[0].texto.startsWith(
-            QStringLiteral("Você não tem Acesso ao Banco de Dados. Erro de Acesso, contate o Administrador")));
+        EXPECT_EQ(t.mensagens[0].texto, QStringLiteral("O seguinte erro ocorreu...\rErro:") + e.mensagem());
+        EXPECT_EQ(t.reconectarComMarca, 0);
     }
 }
 

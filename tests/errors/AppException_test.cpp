@@ -113,22 +113,45 @@ TEST(TraduzirExcecao, MensagensDeEstruturaNomeiamTabelaECampo)
                       + U8("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\" pela internet no site.")});
 }
 
-TEST(TraduzirExcecao, CodigosGdsDoClienteDecidemAntesDoTexto)
+TEST(TraduzirExcecao, TabelaDoClienteServeOsErrosComCodigoDoCliente)
 {
-    struct Caso { std::vector<std::int64_t> codigos; const char* esperado; };
+    struct Caso { std::int64_t codigo; const char* esperado; };
     const Caso casos[] = {
-        {{335544665}, "Chave Primária já existente. Regitro não pode ser duplicado"},
-        {{335544721}, "O servidor de rede selecionado no QuireVon não foi encontrado Key violation"},
-        {{335544517}, "Exceção encontrata no banco de dados. Key violation"},
-        {{335544741}, "Base de Dados está fora do ar. Favor entrar\rem contato com o responsável pela rede na \rlocalidade selecionada ou tente mais tarde."},
-        // The first code of the status vector that is in the table decides.
-        {{335544344, 335544466, 335544321}, "Este registro não pode ser excluído porque\rExistem outros que dependem dele e que não foram excluídos"},
-        {{335544404}, "Foi detecado corrupção no Banco de Dados.\r Anote o módulo que está operando e contate o suporte técnico da Norvaxel\rou email suporte@norvaxel.com.br"},
+        {335544665, "Chave Primária já existente. Regitro não pode ser duplicado"},
+        {335544721, "O servidor de rede selecionado no QuireVon não foi encontrado Key violation"},
+        {335544517, "Exceção encontrata no banco de dados. Key violation"},
+        {335544741, "Base de Dados está fora do ar. Favor entrar\rem contato com o responsável pela rede na \rlocalidade selecionada ou tente mais tarde."},
+        {335544404, "Foi detecado corrupção no Banco de Dados.\r Anote o módulo que está operando e contate o suporte técnico da Norvaxel\rou email suporte@norvaxel.com.br"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.esperado);
-        ConfereUnica(TraduzirExcecao(DatabaseError(QStringLiteral("Key violation"), c.codigos)),
+        EXPECT_EQ(ClassificarErro(ErroClienteInterBase(QStringLiteral("Key violation"), c.codigo)), ClasseErro::ClienteInterBase);
+        ConfereUnica(TraduzirExcecao(ErroClienteInterBase(QStringLiteral("Key violation"), c.codigo)),
                      {"Atenção", TMsgDlgType::mtInformation, U8(c.esperado)});
+    }
+    EXPECT_TRUE(TraduzirExcecao(ErroClienteInterBase(QStringLiteral("x"), 335544999)).mensagens.empty()) << "unlisted code: nothing shown";
+}
+
+// Errors of statements and connections carry Firebird's status: never the client table, so a
+// network failure reaches the connection rule and its reconnection.
+TEST(TraduzirExcecao, ErrosDoFirebirdNuncaPassamPelaTabelaDoCliente)
+{
+    struct Caso { const char* m; std::vector<std::int64_t> codigos; const char* esperado; int marca; };
+    const Caso casos[] = {
+        {"Unable to complete network request to host \"127.0.0.1\".\n-Failed to establish a connection.", {335544721, 335544722},
+         "FALHA DE CONEXÃO. TENTE NOVAMENTE!!Unable to complete network request to host \"127.0.0.1\".\n-Failed to establish a connection.", 33},
+        {"Error reading data from the connection.", {335544726}, "FALHA DE CONEXÃO. TENTE NOVAMENTE!!Error reading data from the connection.", 33},
+        {"Error writing data to the connection.", {335544727}, "FALHA DE CONEXÃO. TENTE NOVAMENTE!!Error writing data to the connection.", 33},
+        {"Connection lost to database", {335544741}, "FALHA DE CONEXÃO. TENTE NOVAMENTE!!Connection lost to database", 33},
+        {"connection shutdown", {335544856}, "FALHA DE CONEXÃO. TENTE NOVAMENTE!!connection shutdown", 33},
+        {"violation of PRIMARY or UNIQUE KEY constraint \"PK_X\" on table \"X\"", {335544665},
+         "O seguinte erro ocorreu...\rErro:violation of PRIMARY or UNIQUE KEY constraint \"PK_X\" on table \"X\"", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.m);
+        const DatabaseError e(U8(c.m), c.codigos);
+        EXPECT_EQ(ClassificarErro(e), ClasseErro::Outro);
+        ConfereUnica(TraduzirExcecao(e), {"Atenção", TMsgDlgType::mtInformation, U8(c.esperado), c.marca});
     }
 }
 
@@ -176,6 +199,11 @@ TEST(TraduzirExcecao, RegrasDeOutrosErros)
          {"ERRO DE ESTRUTURA", TMsgDlgType::mtInformation, U8("A Tabela \"CADXYZ\" não foi encontrada no banco de dados !! ") + tailTabela}},
         {"Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nSEMXML\nAt line 1, column 8",
          {"ERRO DE ESTRUTURA", TMsgDlgType::mtInformation, U8("O Campo \"SEMXML\" não foi encontrado na tabela !! ") + tailCampo}},
+        // As Firebird formats them: every later line starts with "-".
+        {"Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-CADXYZ\n-At line 1, column 15",
+         {"ERRO DE ESTRUTURA", TMsgDlgType::mtInformation, U8("A Tabela \"CADXYZ\" não foi encontrada no banco de dados !! ") + tailTabela}},
+        {"Dynamic SQL Error\n-SQL error code = -206\n-Column unknown\n-A.SEMXML\n-At line 1, column 8",
+         {"ERRO DE ESTRUTURA", TMsgDlgType::mtInformation, U8("O Campo \"A.SEMXML\" não foi encontrado na tabela !! ") + tailCampo}},
         {"column UNKNOWN\nA.VALOR", // last line, no line feed after the name
          {"ERRO DE ESTRUTURA", TMsgDlgType::mtInformation, U8("O Campo \"A.VALOR\" não foi encontrado na tabela !! ") + tailCampo}},
         {"unable to complete network request",
@@ -252,7 +280,7 @@ TEST(TraduzirExcecao, ViolacaoDeAcessoSemDepuradorNaoMostraNada)
 TEST(TraduzirExcecao, ContatoDeSuporteEhConfiguravel)
 {
     DefinirContatoSuporte({QStringLiteral("Maria (TI)"), QStringLiteral("ti@prefeitura.ro.gov.br")});
-    const Traducao t = TraduzirExcecao(DatabaseError(QStringLiteral("corrupt"), {335544404}));
+    const Traducao t = TraduzirExcecao(ErroClienteInterBase(QStringLiteral("corrupt"), 335544404));
     DefinirContatoSuporte({});
     ASSERT_EQ(t.mensagens.size(), 1u);
     EXPECT_EQ(t.mensagens[0].texto, QStringLiteral("Foi detecado corrupção no Banco de Dados.\r Anote o módulo que está operando e "
