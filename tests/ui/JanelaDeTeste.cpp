@@ -1,5 +1,6 @@
 #include "ui/JanelaDeTeste.h"
 
+#include "config/TIniFile.h"
 #include "config/caminhos.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ QString JanelaDeTeste::raiz() const
 
 QByteArray JanelaDeTeste::ini() const
 {
-    QFile f(ArquivoVorbIni());
+    QFile f(TIniFile(ArquivoVorbIni()).FileName());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

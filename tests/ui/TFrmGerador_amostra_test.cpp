@@ -176,11 +176,12 @@ TEST_F(Amostra, ImprimirErrosDepoisDeProblemasEDesabilitadoDepoisDeExecucaoLimpa
     EXPECT_EQ(titulo, u"RELATORIO DE ERROS TCE-RO"_s);
     EXPECT_GE(paginas, 1);
 
-    // A clean run: the contracts roll of the sample has no problem only when nothing is checked,
-    // so the clean run generates nothing and must still disable the button.
-    janela->CkTodos->click();
+    // A clean run: the sample's commitment reversals of March have no problem.
+    for (QCheckBox* c : janela->CaixasArquivo())
+        c->setChecked(c->objectName() == u"ckEstornoEmpenho"_s);
     QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
     ASSERT_EQ((*gravador)->mensagens.size(), 2u);
     EXPECT_EQ((*gravador)->mensagens[1].titulo, u"Concluído."_s);
     EXPECT_FALSE(janela->btnLog->isEnabled());
+    EXPECT_EQ(janela->GridArquivos->model()->index(0, 0).data(Qt::UserRole).toInt(), 1);
 }

@@ -8,6 +8,7 @@
 #include "config/TIniFile.h"
 #include "db/TDM.h"
 #include "entities/TFrmPesquisaEmpresa.h"
+#include "ui/common/componentes.h"
 #include "ui/generator/TFrmGerador.h"
 #include "ui/JanelaDeTeste.h"
 
@@ -56,11 +57,13 @@ protected:
 QStringList Destacadas(const TFrmGerador& j)
 {
     QStringList r;
-    for (QCheckBox* c : j.CaixasSelecao())
-        if (c->palette().color(QPalette::Window) == QColor(209, 202, 163))
+    for (QCheckBox* c : j.CaixasSelecao()) {
+        if (c->palette().color(QPalette::Window) == QColor(209, 202, 163)) {
             r << c->text();
-        else
+        } else {
             EXPECT_EQ(c->palette().color(QPalette::Window), QColor(236, 233, 216)) << c->objectName().toStdString();
+        }
+    }
     return r;
 }
 
@@ -101,6 +104,7 @@ TEST_F(Gerador, SemSecaoTceroxmlAbreEmJaneiroNaPastaAutomaticaDa999)
 TEST_F(Gerador, PastaDigitadaSemPastasAutomaticasVoltaNaProximaAbertura)
 {
     const QByteArray antes = ambiente.ini();
+    ASSERT_TRUE(antes.contains("[VORB]"));
     const QString escolhida = ambiente.base.pasta() + u"minha pasta/"_s;
     {
         auto j = Abrir();
@@ -208,10 +212,12 @@ TEST_F(Gerador, CaixasDeGrupoEMarcarTodos)
     QStringList conhecidos;
     for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
         conhecidos << a.tipo;
-    for (const SelecaoArquivo& s : j->dmGerador->mtbGerarArquivos)
-        if (!conhecidos.contains(s.Arquivo))
+    for (const SelecaoArquivo& s : j->dmGerador->mtbGerarArquivos) {
+        if (!conhecidos.contains(s.Arquivo)) {
             EXPECT_TRUE(s.Arquivo == u"LancContabil"_s || s.Arquivo == u"BalanceteVerificacao"_s || s.Arquivo == u"ConcBancaria"_s)
                 << s.Arquivo.toStdString();
+        }
+    }
 }
 
 TEST_F(Gerador, ExecucaoSemNadaMarcadoTerminaComSucessoEGradeVazia)

@@ -3,7 +3,9 @@
 // the status bar; "Entidades" opens what the entities window registers.
 
 #include "app/TFrmPrincipal.h"
+#include "config/TIniFile.h"
 #include "config/ambiente.h"
+#include "config/caminhos.h"
 #include "ui/common/componentes.h"
 #include "ui/generator/TFrmGerador.h"
 #include "ui/JanelaDeTeste.h"
@@ -92,7 +94,7 @@ TEST_F(Principal, FecharOGeradorPelaCaixaSoMinimizaEGuardaAsEscolhas)
     filha->close();
     EXPECT_EQ(janela.JanelaGerador(), filha) << "not destroyed";
     EXPECT_TRUE(filha->isMinimized());
-    EXPECT_TRUE(ambiente.ini().contains("PASTAAUTOMATICA=S"));
+    EXPECT_EQ(TIniFile(ArquivoVorbIni()).ReadString(u"TCEROXML"_s, u"PASTAAUTOMATICA"_s, {}), u"S"_s);
 }
 
 TEST_F(Principal, TituloVemDoTalvoraComAVersaoDoPrograma)

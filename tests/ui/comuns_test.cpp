@@ -90,10 +90,12 @@ TEST(Fundo, CincoFundosAninhadosEOSextoDevolveZero)
     int sexto = -1;
     std::function<void(int)> abrir = [&](int nivel) {
         auto d = std::make_unique<DialogoDeTeste>(10 + nivel, [&, nivel] {
-            for (int n = 1; n <= nivel; ++n)
+            for (int n = 1; n <= nivel; ++n) {
                 EXPECT_NE(FrmFundo(n), nullptr) << n;
-            if (nivel == 4 || nivel == 5)
+            }
+            if (nivel == 4 || nivel == 5) {
                 EXPECT_EQ(FrmFundo(nivel)->Timer1.interval(), 50);
+            }
             if (nivel < 5) {
                 abrir(nivel + 1);
             } else {

@@ -93,11 +93,13 @@ TEST_F(Pesquisa, MostraEmpMenosUmAbreComACaixaMarcadaETodas)
 TEST_F(Pesquisa, DuploCliqueFechaComOkNaLinhaEscolhida)
 {
     TFrmPesquisaEmpresa d;
-    QTimer::singleShot(0, &d, [&d] {
-        const QModelIndex celula = d.gridpesquisa->model()->index(2, 1);
-        d.gridpesquisa->setCurrentIndex(celula);
-        const QRect r = d.gridpesquisa->visualRect(celula);
-        QTest::mouseDClick(d.gridpesquisa->viewport(), Qt::LeftButton, {}, r.center());
+    teste::QuandoAparecer<TFrmPesquisaEmpresa>([](TFrmPesquisaEmpresa* p) {
+        const QModelIndex celula = p->gridpesquisa->model()->index(2, 1);
+        const QRect r = p->gridpesquisa->visualRect(celula);
+        QTest::mouseClick(p->gridpesquisa->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(p->gridpesquisa->viewport(), Qt::LeftButton, {}, r.center());
+        if (p->isVisible())
+            p->done(0);  // the double-click did not close it: fail below rather than hang
     });
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(d.Campo(u"EMPRESA"_s), u"3"_s);

@@ -80,6 +80,10 @@ std::unique_ptr<QMessageBox> CriarCaixaMensagem(const Mensagem& mensagem, QWidge
         marcar(caixa->addButton(u"&Todos"_s, QMessageBox::YesRole), TMsgDlgBtn::mbAll, TModalResult::mrAll);
     if (caixa->buttons().isEmpty())
         marcar(caixa->addButton(QMessageBox::Ok), TMsgDlgBtn::mbOK, TModalResult::mrOk);
+    // Without a chosen default, the platform's rule: OK, else Yes, else Retry.
+    for (auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Retry})
+        if (!padrao && caixa->button(b))
+            padrao = caixa->button(b);
     if (auto* botao = qobject_cast<QPushButton*>(padrao))
         caixa->setDefaultButton(botao);
     return caixa;
