@@ -52,6 +52,12 @@ public:
         }
         if (papel == Qt::TextAlignmentRole && secao == 2)
             return int(Qt::AlignCenter);
+        if (papel == Qt::FontRole && secao == 2) {
+            QFont f;
+            f.setBold(true);
+            f.setUnderline(true);
+            return f;
+        }
         return {};
     }
 

@@ -147,7 +147,10 @@ void TLetreiro::paintEvent(QPaintEvent*)
     const int largura = width();
     const int larguraTexto = QFontMetrics(font()).horizontalAdvance(FTexto);
     const int ciclo = largura + larguraTexto;
-    const int x = ciclo > 0 ? largura - (FDeslocamento % ciclo) : 0;
+    // Starts readable at the left edge, scrolls left and comes back in from the right.
+    int x = ciclo > 0 ? 4 - (FDeslocamento % ciclo) : 4;
+    if (x + larguraTexto < 0)
+        x += ciclo;
     p.drawText(QRect(x, 0, larguraTexto + 4, height()), Qt::AlignVCenter | Qt::AlignLeft, FTexto);
 }
 
