@@ -13,9 +13,7 @@ for tool in xvfb-run xdotool; do
 done
 
 work=$(mktemp -d)
-pid=
 cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2> /dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,7 +35,17 @@ work=$1
 unset QT_QPA_PLATFORM
 "$work/vorb-tcero" > "$work/saida.log" 2>&1 &
 pid=$!
-echo "$pid" > "$work/pid"
+# The program must be gone before the X server: it holds the embedded database's locks.
+parar() {
+  kill "$pid" 2> /dev/null || return 0
+  for _ in $(seq 1 25); do
+    kill -0 "$pid" 2> /dev/null || return 0
+    sleep 0.2
+  done
+  kill -9 "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+}
+trap parar EXIT
 wid=
 for _ in $(seq 1 100); do
   wid=$(xdotool search --onlyvisible --class vorb-tcero 2> /dev/null | head -n 1 || true)
@@ -60,7 +68,6 @@ done
 [[ -d "$pasta" ]] || { echo "o gerador não abriu (pasta $pasta ausente)"; exit 1; }
 kill -0 "$pid" || { echo "o programa terminou: $(cat "$work/saida.log")"; exit 1; }
 echo "gerador aberto: $pasta"
-kill "$pid"
 INNER
 
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/dentro.sh" "$work"
