@@ -3,6 +3,7 @@
 // breaks) and Qt's Brazilian Portuguese texts.
 
 #include "app/TFrmFundo.h"
+#include "cli/ApresentadorTerminal.h"
 #include "errors/TceroError.h"
 #include "errors/aguarde.h"
 #include "ui/common/ApresentadorQt.h"
@@ -158,6 +159,21 @@ TEST(Aguarde, JanelaDoGuardaApareceEDesapareceMesmoComErro)
     } catch (const TceroError&) {
     }
     EXPECT_TRUE(janelas().isEmpty()) << "freed also when the operation fails";
+}
+
+TEST(Aguarde, NoComandoSemJanelaEhUmaLinhaPorRotulo)
+{
+    QString texto;
+    QTextStream erro(&texto);
+    InstalarApresentador(std::make_unique<ApresentadorTerminal>(erro));
+    {
+        Aguarde aguarde;
+        aguarde.Rotulo(u"Recalculando os saldos do mês..."_s);
+        aguarde.Progresso(1, 5);
+        aguarde.Rotulo(u"Recalculando os saldos do mês..."_s);
+    }
+    InstalarApresentador(nullptr);
+    EXPECT_EQ(texto, u"Aguarde... Aguarde um Momento...\nAguarde... Recalculando os saldos do mês...\n"_s);
 }
 
 TEST(Apresentador, CaixasComTitulosIconesBotoesEmPortuguesEPadrao)
