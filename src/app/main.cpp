@@ -1,7 +1,9 @@
 // Entry point: no arguments -> window; "gerar ..." -> headless run; "info" -> diagnostic.
 
+#include "app/TAplicacao.h"
 #include "cli/ComandoGerar.h"
 #include "cli/ComandoInfo.h"
+#include "config/traducoes.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -18,6 +20,7 @@ bool PedeRelatorio(int argc, char* argv[])
 
 int ExecutarGerar()
 {
+    tcero::CarregarTraducoesQt();
     QTextStream saida(stdout);
     QTextStream erro(stderr);
     return tcero::ExecutarGerar(QCoreApplication::arguments(), saida, erro);
@@ -63,19 +66,8 @@ int Gerar(int argc, char* argv[])
     return ExecutarGerar();
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+int Uso(int argc, char* argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], "gerar") == 0)
-        return Gerar(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "info") == 0) {
-        QCoreApplication app(argc, argv);
-        QTextStream saida(stdout);
-        QTextStream erro(stderr);
-        return tcero::ExecutarInfo(QCoreApplication::arguments(), saida, erro);
-    }
-
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorb-tcero"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TCERO_VERSION));
@@ -85,8 +77,27 @@ int main(int argc, char* argv[])
         out << "vorb-tcero " << QCoreApplication::applicationVersion() << Qt::endl;
         return 0;
     }
-    out << "Uso: vorb-tcero gerar --mes MM [opções]   (vorb-tcero gerar --help)\n"
+    out << "Uso: vorb-tcero                             (abre a janela)\n"
+           "     vorb-tcero gerar --mes MM [opções]   (vorb-tcero gerar --help)\n"
            "     vorb-tcero info                       (diagnóstico: bases, cliente, plano de contas)\n"
            "     vorb-tcero --version" << Qt::endl;
-    return args.size() > 1 ? 2 : 0;
+    const bool ajuda = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+    return ajuda ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc == 1)
+        return tcero::ExecutarJanela(argc, argv);
+    if (qstrcmp(argv[1], "gerar") == 0)
+        return Gerar(argc, argv);
+    if (qstrcmp(argv[1], "info") == 0) {
+        QCoreApplication app(argc, argv);
+        QTextStream saida(stdout);
+        QTextStream erro(stderr);
+        return tcero::ExecutarInfo(QCoreApplication::arguments(), saida, erro);
+    }
+    return Uso(argc, argv);
 }

@@ -2,6 +2,33 @@
 
 namespace tcero {
 
+namespace {
+
+/// The wait window on a terminal: its label as one line, written when it changes.
+class AguardeTerminal final : public IJanelaAguarde {
+public:
+    explicit AguardeTerminal(QTextStream& erro) : FErro(erro) {}
+    void Rotulo(const QString& texto) override
+    {
+        if (texto == FRotulo)
+            return;
+        FRotulo = texto;
+        FErro << QStringLiteral("Aguarde... ") << texto << Qt::endl;
+    }
+    void Progresso(int, int) override {}
+
+private:
+    QTextStream& FErro;
+    QString FRotulo;
+};
+
+} // namespace
+
+std::unique_ptr<IJanelaAguarde> ApresentadorTerminal::CriarAguarde()
+{
+    return std::make_unique<AguardeTerminal>(FErro);
+}
+
 TModalResult ApresentadorTerminal::Apresentar(const Mensagem& mensagem)
 {
     QString texto = mensagem.texto;

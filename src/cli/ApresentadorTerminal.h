@@ -1,7 +1,8 @@
 #pragma once
 // The headless command's presenter: messages go to the error stream (carriage returns become
 // line breaks), questions are answered with no choice, and a termination request is remembered
-// so the command can end with the "run failed" exit code.
+// so the command can end with the "run failed" exit code. A wait window is one line on the error
+// stream per label ("Aguarde... " + label).
 
 #include "errors/apresentador.h"
 
@@ -14,6 +15,7 @@ public:
     explicit ApresentadorTerminal(QTextStream& erro) : FErro(erro) {}
     TModalResult Apresentar(const Mensagem& mensagem) override;
     void SolicitarEncerramento() override { FEncerrar = true; }
+    std::unique_ptr<IJanelaAguarde> CriarAguarde() override;
     bool encerramentoSolicitado() const { return FEncerrar; }
 
 private:

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace tcero {
 
@@ -55,6 +56,8 @@ struct Mensagem {
     QString texto;
     TMsgDlgType tipo = TMsgDlgType::mtInformation;
     TMsgDlgButtons botoes = TMsgDlgBtn::mbOK;
+    /// The button preselected (pressed by Enter); unset: the first of OK, Yes, Retry present.
+    std::optional<TMsgDlgBtn> padrao = std::nullopt;
 };
 
 /// A wait window as a front end shows it (TFrmAguarde); it disappears when destroyed.
@@ -78,6 +81,14 @@ public:
     virtual void SolicitarEncerramento() = 0;
     /// A new wait window, shown at once; null when this front end shows none.
     virtual std::unique_ptr<IJanelaAguarde> CriarAguarde() { return nullptr; }
+    /// Asks for one line of text (an input box with a title, a prompt and a preset text); a
+    /// cancelled box gives the preset text back. Without a person to ask, the preset text.
+    virtual QString InputBox(const QString& titulo, const QString& prompt, const QString& padrao)
+    {
+        (void)titulo;
+        (void)prompt;
+        return padrao;
+    }
 };
 
 /// Installs the presenter used from now on (ownership passes here). Without one installed,

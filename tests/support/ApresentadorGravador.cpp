@@ -12,6 +12,16 @@ TModalResult ApresentadorGravador::Apresentar(const Mensagem& mensagem)
     return r;
 }
 
+QString ApresentadorGravador::InputBox(const QString& titulo, const QString& prompt, const QString& padrao)
+{
+    perguntasTexto.push_back(Mensagem{titulo, prompt});
+    if (textos.empty())
+        return padrao;
+    const QString t = textos.front();
+    textos.pop_front();
+    return t;
+}
+
 GravadorInstalado::GravadorInstalado()
 {
     auto gravador = std::make_unique<ApresentadorGravador>();

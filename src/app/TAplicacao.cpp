@@ -1,0 +1,125 @@
+#include "app/TAplicacao.h"
+
+#include "app/TFrmPrincipal.h"
+#include "config/traducoes.h"
+#include "db/ModulosDados.h"
+#include "errors/AppException.h"
+#include "errors/verificaAppException.h"
+#include "ui/common/ApresentadorQt.h"
+#include "ui/common/TDMImg.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tcero {
+
+namespace {
+
+bool& tratadorInstalado()
+{
+    static bool instalado = false;
+    return instalado;
+}
+
+const char kSemMonitor[] = "vorb-tcero: nenhum monitor disponível para abrir a janela; "
+                           "use \"vorb-tcero gerar\" para gerar os arquivos sem janela.\n";
+
+bool MonitorProvavel()
+{
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    if (!plataforma.isEmpty() && !plataforma.startsWith("xcb") && !plataforma.startsWith("wayland"))
+        return true;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+QtMessageHandler& manipuladorAnterior()
+{
+    static QtMessageHandler anterior = nullptr;
+    return anterior;
+}
+
+/// Qt ends the process when it cannot reach the display: say so in one line instead.
+void ManipularMensagensQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+{
+    if (tipo == QtFatalMsg && (texto.contains(u"display"_s, Qt::CaseInsensitive) || texto.contains(u"platform plugin"_s))) {
+        std::fputs(kSemMonitor, stderr);
+        std::fflush(stderr);
+        std::_Exit(2);
+    }
+    if (manipuladorAnterior())
+        manipuladorAnterior()(tipo, contexto, texto);
+}
+
+} // namespace
+
+TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TAplicacao::notify(QObject* receptor, QEvent* evento)
+{
+    try {
+        return QApplication::notify(receptor, evento);
+    } catch (...) {
+        if (tratadorInstalado())
+            TratarExcecaoAtual();
+        else
+            std::terminate();
+        return false;
+    }
+}
+
+int ExecutarJanela(int& argc, char** argv)
+{
+    if (!MonitorProvavel()) {
+        std::fputs(kSemMonitor, stderr);
+        return 2;
+    }
+    manipuladorAnterior() = qInstallMessageHandler(ManipularMensagensQt);
+    TAplicacao app(argc, argv);
+    qInstallMessageHandler(manipuladorAnterior());
+    QCoreApplication::setApplicationName(u"vorb-tcero"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TCERO_VERSION));
+    CarregarTraducoesQt();
+
+    auto apresentador = std::make_unique<ApresentadorQt>();
+    ApresentadorQt& qt = *apresentador;
+    InstalarApresentador(std::move(apresentador));
+    DefinirInstaladorAppException([] { tratadorInstalado() = true; });
+    struct Desinstalar {
+        ~Desinstalar()
+        {
+            DefinirInstaladorAppException({});
+            InstalarApresentador(nullptr);
+        }
+    } desinstalar;
+
+    // dmPCASP, DM, dmFD (in that order), then the image module and the main window.
+    std::unique_ptr<ModulosDados> modulos;
+    try {
+        modulos = std::make_unique<ModulosDados>();
+    } catch (...) {
+        if (!qt.encerramentoSolicitado())
+            TratarExcecaoAtual();
+        return 1;
+    }
+    if (qt.encerramentoSolicitado())
+        return 1;
+    TDMImg DMImg;
+    TFrmPrincipal FrmPrincipal;
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        FrmPrincipal.setGeometry(tela->availableGeometry());
+    FrmPrincipal.showMaximized();
+    const int resultado = QApplication::exec();
+    return qt.encerramentoSolicitado() && resultado == 0 ? 1 : resultado;
+}
+
+} // namespace tcero

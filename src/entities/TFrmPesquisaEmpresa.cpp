@@ -1,0 +1,214 @@
+#include "entities/TFrmPesquisaEmpresa.h"
+
+#include "db/TDM.h"
+#include "entities/pesquisa_empresa.h"
+#include "errors/AppException.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tcero {
+
+/// cdsLocEmpresa as the grid shows it: EMPRESA, NOME, "Código TCE RO".
+class TModeloEmpresas final : public QAbstractTableModel {
+public:
+    explicit TModeloEmpresas(QObject* pai) : QAbstractTableModel(pai) {}
+
+    void Definir(std::vector<FbLinha> linhas)
+    {
+        beginResetModel();
+        FLinhas = std::move(linhas);
+        endResetModel();
+    }
+    const std::vector<FbLinha>& linhas() const { return FLinhas; }
+
+    int rowCount(const QModelIndex& pai) const override { return pai.isValid() ? 0 : static_cast<int>(FLinhas.size()); }
+    int columnCount(const QModelIndex& pai) const override { return pai.isValid() ? 0 : 3; }
+
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        if (!i.isValid() || papel != Qt::DisplayRole)
+            return {};
+        static const QStringList colunas{u"EMPRESA"_s, u"NOME"_s, u"CODAUDESP"_s};
+        return FLinhas[static_cast<std::size_t>(i.row())][colunas[i.column()]];
+    }
+
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
+    {
+        if (o != Qt::Horizontal)
+            return QAbstractTableModel::headerData(secao, o, papel);
+        if (papel == Qt::DisplayRole) {
+            static const QStringList titulos{u"EMPRESA"_s, u"NOME"_s, u"Código TCE RO"_s};
+            return titulos.value(secao);
+        }
+        if (papel == Qt::TextAlignmentRole && secao == 2)
+            return int(Qt::AlignCenter);
+        if (papel == Qt::FontRole && secao == 2) {
+            QFont f;
+            f.setBold(true);
+            f.setUnderline(true);
+            return f;
+        }
+        return {};
+    }
+
+private:
+    std::vector<FbLinha> FLinhas;
+};
+
+namespace {
+
+/// gridpesquisaDrawColumnCell: black text; alternate backgrounds by record number; the selected
+/// row in orange.
+class TDelegadoEmpresas final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& i) const override
+    {
+        QStyleOptionViewItem o(opcao);
+        initStyleOption(&o, i);
+        const bool selecionada = o.state & (QStyle::State_Selected | QStyle::State_HasFocus);
+        // The record number counts from 1: the first row is odd.
+        const QColor fundo = selecionada ? QColor(255, 182, 108) : ((i.row() + 1) % 2 == 1 ? QColor(218, 218, 197) : QColor(249, 249, 247));
+        p->fillRect(o.rect, fundo);
+        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        o.backgroundBrush = fundo;
+        o.palette.setColor(QPalette::Text, Qt::black);
+        QStyledItemDelegate::paint(p, o, i);
+    }
+};
+
+} // namespace
+
+TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget* parent) : QDialog(parent), FModelo(new TModeloEmpresas(this))
+{
+    setObjectName(u"FrmPesquisaEmpresa"_s);
+    setWindowTitle(u"Pesquisa de Empresas"_s);
+    setFixedSize(575, 265);
+
+    gridpesquisa = new QTableView(this);
+    gridpesquisa->setObjectName(u"gridpesquisa"_s);
+    gridpesquisa->setModel(FModelo);
+    gridpesquisa->setItemDelegate(new TDelegadoEmpresas(gridpesquisa));
+    gridpesquisa->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridpesquisa->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridpesquisa->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridpesquisa->verticalHeader()->hide();
+    gridpesquisa->verticalHeader()->setDefaultSectionSize(20);
+    gridpesquisa->setColumnWidth(0, 70);
+    gridpesquisa->setColumnWidth(1, 346);
+    gridpesquisa->setColumnWidth(2, 105);
+    gridpesquisa->horizontalHeader()->setStyleSheet(
+        u"QHeaderView::section { color: white; font-weight: bold; padding: 3px; border: 1px solid #3f7f7f;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(64,128,128), stop:1 rgb(83,166,167)); }"_s);
+    QObject::connect(gridpesquisa, &QTableView::doubleClicked, this, [this] { gridpesquisaDblClick(); });
+
+    RzCheckBox1 = new QCheckBox(u"Mostrar Todas Entidades"_s, this);
+    RzCheckBox1->setObjectName(u"RzCheckBox1"_s);
+    QObject::connect(RzCheckBox1, &QCheckBox::clicked, this, [this] {
+        try {
+            RzCheckBox1Click();
+        } catch (...) {
+            TratarExcecaoAtual();
+        }
+    });
+    btnOk = new QPushButton(u"&Ok"_s, this);
+    btnOk->setObjectName(u"btnOk"_s);
+    btnOk->setDefault(true);
+    BitBtn1 = new QPushButton(u"&Voltar"_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    QObject::connect(btnOk, &QPushButton::clicked, this, [this] { done(1); });
+    QObject::connect(BitBtn1, &QPushButton::clicked, this, [this] { done(2); });
+
+    auto* rodape = new QHBoxLayout();
+    rodape->addWidget(RzCheckBox1);
+    rodape->addStretch(1);
+    rodape->addWidget(btnOk);
+    rodape->addWidget(BitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->addWidget(gridpesquisa, 1);
+    auto* margem = new QHBoxLayout();
+    margem->setContentsMargins(8, 0, 8, 0);
+    margem->addLayout(rodape);
+    layout->addLayout(margem);
+}
+
+TFrmPesquisaEmpresa::~TFrmPesquisaEmpresa()
+{
+    FormDestroy();
+}
+
+void TFrmPesquisaEmpresa::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (FMostrado)
+        return;
+    FMostrado = true;
+    try {
+        FormShow();
+    } catch (...) {
+        TratarExcecaoAtual();
+    }
+}
+
+void TFrmPesquisaEmpresa::FormShow()
+{
+    RzCheckBox1->setChecked(LerMostraEmp(ArquivoParametrosPesquisa()));
+    Abrir(SqlEmpresasAoMostrar(RzCheckBox1->isChecked()));
+}
+
+void TFrmPesquisaEmpresa::RzCheckBox1Click()
+{
+    Abrir(SqlEmpresasAoAlternar(RzCheckBox1->isChecked()));
+}
+
+void TFrmPesquisaEmpresa::Abrir(const QString& comando)
+{
+    FComando = comando;
+    FModelo->Definir({});
+    FModelo->Definir(DM()->Conexao.Banco().Consultar(comando));
+    if (FModelo->rowCount({}) > 0)
+        gridpesquisa->selectRow(0);
+}
+
+void TFrmPesquisaEmpresa::gridpesquisaDblClick()
+{
+    btnOk->click();
+}
+
+QString TFrmPesquisaEmpresa::Campo(const QString& nome) const
+{
+    const QModelIndex atual = gridpesquisa->currentIndex();
+    if (!atual.isValid() || atual.row() >= static_cast<int>(FModelo->linhas().size()))
+        return {};
+    return FModelo->linhas()[static_cast<std::size_t>(atual.row())][nome];
+}
+
+const std::vector<FbLinha>& TFrmPesquisaEmpresa::cdsLocEmpresa() const
+{
+    return FModelo->linhas();
+}
+
+void TFrmPesquisaEmpresa::FormDestroy()
+{
+    // The dialog was never shown: nothing was read, nothing to remember.
+    if (!FMostrado)
+        return;
+    try {
+        GravarMostraEmp(ArquivoParametrosPesquisa(), RzCheckBox1->isChecked());
+    } catch (...) {
+        TratarExcecaoAtual();
+    }
+}
+
+} // namespace tcero

@@ -1,0 +1,29 @@
+#pragma once
+// The rules of the folder dialog (TfrmOpenDiretorio) over the file system. The status text is the
+// dialog's working value: the selected folder followed by the workstation's separator.
+
+#include <QChar>
+#include <QString>
+
+namespace tcero {
+
+/// The status text for the selected node's path: the path followed by `barra` unless it already
+/// ends with "\" or "/"; a node without a path gives `barra` alone.
+QString TextoStatusDiretorio(const QString& caminho, QChar barra);
+
+/// "Nova Pasta": creates status + nome with all missing levels. False (nothing created) when that
+/// folder already exists; a failure to create is not reported.
+bool CriarNovaPasta(const QString& status, const QString& nome);
+
+/// "Deletar Pasta": removes the folder when it exists (only an empty folder can be removed; a
+/// failure is not reported). False when the folder does not exist.
+bool DeletarPasta(const QString& status);
+
+/// "Selecionar": the status text is not the separator alone and names an existing folder.
+bool DiretorioSelecionavel(const QString& status, QChar barra);
+
+/// The two messages of the dialog.
+inline constexpr char16_t kMsgDiretorioExiste[] = u"Diretório Já Existe!";
+inline constexpr char16_t kMsgDiretorioInvalido[] = u"Diretório Selecionado Não Existe ou Caminho Inválido!";
+
+} // namespace tcero

@@ -1,0 +1,157 @@
+#include "ui/common/componentes.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tcero {
+
+TPainelBotao::TPainelBotao(const QString& nome, const QString& caption, QWidget* parent)
+    : QFrame(parent), FCaption(new QLabel(caption, this))
+{
+    setObjectName(nome);
+    setAutoFillBackground(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    FCaption->setAlignment(Qt::AlignCenter);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(FCaption);
+}
+
+void TPainelBotao::setCor(const QColor& cor)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, cor);
+    setPalette(p);
+}
+
+QColor TPainelBotao::cor() const
+{
+    return palette().color(QPalette::Window);
+}
+
+void TPainelBotao::setCorTexto(const QColor& cor)
+{
+    QPalette p = FCaption->palette();
+    p.setColor(QPalette::WindowText, cor);
+    FCaption->setPalette(p);
+}
+
+void TPainelBotao::Arredondar(double raio)
+{
+    FRaio = raio;
+    AplicarMascara();
+}
+
+void TPainelBotao::AplicarMascara()
+{
+    if (FRaio <= 0)
+        return;
+    QPainterPath caminho;
+    caminho.addRoundedRect(QRectF(0, 0, width(), height()), FRaio, FRaio);
+    setMask(QRegion(caminho.toFillPolygon().toPolygon()));
+}
+
+void TPainelBotao::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    AplicarMascara();
+}
+
+void TPainelBotao::mouseReleaseEvent(QMouseEvent* e)
+{
+    QFrame::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && isEnabled() && OnClick)
+        OnClick();
+}
+
+void TPainelBotao::enterEvent(QEnterEvent* e)
+{
+    QFrame::enterEvent(e);
+    if (OnMouseEnter)
+        OnMouseEnter();
+}
+
+void TPainelBotao::leaveEvent(QEvent* e)
+{
+    QFrame::leaveEvent(e);
+    if (OnMouseLeave)
+        OnMouseLeave();
+}
+
+TGrupoNavegacao::TGrupoNavegacao(const QString& nome, const QString& caption, bool aberto, QWidget* parent)
+    : QWidget(parent), FCabecalho(new QToolButton(this)), FItens(new QWidget(this)), FLayoutItens(new QVBoxLayout(FItens))
+{
+    setObjectName(nome);
+    FCabecalho->setText(caption);
+    FCabecalho->setCheckable(true);
+    FCabecalho->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FCabecalho->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    FCabecalho->setMinimumHeight(26);
+    FCabecalho->setStyleSheet(u"QToolButton { font-weight: bold; color: white; background: #2f4f4f; border: none; "
+                              "padding: 4px; text-align: left; }"_s);
+    FLayoutItens->setContentsMargins(8, 8, 8, 8);
+    FLayoutItens->setSpacing(6);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FCabecalho);
+    layout->addWidget(FItens);
+    QObject::connect(FCabecalho, &QToolButton::toggled, this, [this](bool a) { setAberto(a); });
+    setAberto(aberto);
+}
+
+void TGrupoNavegacao::adicionar(QWidget* item)
+{
+    FLayoutItens->addWidget(item);
+}
+
+bool TGrupoNavegacao::aberto() const
+{
+    return FCabecalho->isChecked();
+}
+
+void TGrupoNavegacao::setAberto(bool aberto)
+{
+    FCabecalho->setChecked(aberto);
+    FCabecalho->setArrowType(aberto ? Qt::DownArrow : Qt::RightArrow);
+    FItens->setVisible(aberto);
+}
+
+TLetreiro::TLetreiro(const QString& texto, QWidget* parent) : QWidget(parent), FTexto(texto)
+{
+    setObjectName(u"Letreiro"_s);
+    FTimer.setInterval(60);
+    QObject::connect(&FTimer, &QTimer::timeout, this, [this] {
+        FDeslocamento += 2;
+        update();
+    });
+    FTimer.start();
+}
+
+QSize TLetreiro::sizeHint() const
+{
+    return {QFontMetrics(font()).horizontalAdvance(FTexto) + 60, QFontMetrics(font()).height() + 4};
+}
+
+void TLetreiro::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int largura = width();
+    const int larguraTexto = QFontMetrics(font()).horizontalAdvance(FTexto);
+    const int ciclo = largura + larguraTexto;
+    // Starts readable at the left edge, scrolls left and comes back in from the right.
+    int x = ciclo > 0 ? 4 - (FDeslocamento % ciclo) : 4;
+    if (x + larguraTexto < 0)
+        x += ciclo;
+    p.drawText(QRect(x, 0, larguraTexto + 4, height()), Qt::AlignVCenter | Qt::AlignLeft, FTexto);
+}
+
+} // namespace tcero

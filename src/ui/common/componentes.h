@@ -1,0 +1,81 @@
+#pragma once
+// Small widgets the windows share: a panel used as a button (with the Tag the rounding routine
+// looks for and hover colours), a collapsible navigation group, and a scrolling marquee.
+
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+
+#include <functional>
+
+class QToolButton;
+class QVBoxLayout;
+
+namespace tcero {
+
+/// A panel that acts as a button: a caption, a normal and a hover colour, a click callback.
+class TPainelBotao : public QFrame {
+public:
+    TPainelBotao(const QString& nome, const QString& caption, QWidget* parent = nullptr);
+
+    /// The panel's tag; the main window rounds the corners of the panels whose Tag is 20.
+    int Tag = 0;
+    std::function<void()> OnClick;
+    std::function<void()> OnMouseEnter;
+    std::function<void()> OnMouseLeave;
+
+    void setCor(const QColor& cor);
+    QColor cor() const;
+    void setCorTexto(const QColor& cor);
+    QString caption() const { return FCaption->text(); }
+    QLabel* rotulo() const { return FCaption; }
+    /// Clips the panel to a rounded rectangle with corner ellipses of 2*raio pixels, kept when the
+    /// panel is resized.
+    void Arredondar(double raio);
+    /// The corner radius set by Arredondar (0: square corners).
+    double raio() const { return FRaio; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    void AplicarMascara();
+    QLabel* FCaption;
+    double FRaio = 0;
+};
+
+/// A navigation group: a header button with its caption that opens and closes the items below it.
+class TGrupoNavegacao : public QWidget {
+public:
+    TGrupoNavegacao(const QString& nome, const QString& caption, bool aberto, QWidget* parent = nullptr);
+    void adicionar(QWidget* item);
+    bool aberto() const;
+    void setAberto(bool aberto);
+    QToolButton* cabecalho() const { return FCabecalho; }
+
+private:
+    QToolButton* FCabecalho;
+    QWidget* FItens;
+    QVBoxLayout* FLayoutItens;
+};
+
+/// A text that scrolls from right to left, repeating.
+class TLetreiro : public QWidget {
+public:
+    explicit TLetreiro(const QString& texto, QWidget* parent = nullptr);
+    QString texto() const { return FTexto; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString FTexto;
+    QTimer FTimer;
+    int FDeslocamento = 0;
+};
+
+} // namespace tcero

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Smoke test of the real executable under a real X server: on the sample databases, `vorb-tcero`
+# with no arguments shows its main window; a click on "Gerar Arquivos" opens the generator window,
+# which creates the automatic folder of January for entity 999. Without a display the program
+# says so in one line and exits 2.
+# Usage: janela_xvfb.sh SOURCE_DIR VORB_TCERO_EXECUTABLE
+set -euo pipefail
+
+root=$1
+exe=$2
+for tool in xvfb-run xdotool; do
+  command -v "$tool" > /dev/null || { echo "falta $tool (scripts/deps instala)"; exit 1; }
+done
+
+work=$(mktemp -d)
+cleanup() {
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# No display: one line and exit code 2, without aborting.
+set +e
+msg=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" 2>&1)
+rc=$?
+set -e
+[[ $rc -eq 2 ]] || { echo "sem monitor: código $rc (esperado 2): $msg"; exit 1; }
+[[ $(printf '%s\n' "$msg" | wc -l) -eq 1 && "$msg" == *"nenhum monitor"* ]] || { echo "sem monitor: mensagem inesperada: $msg"; exit 1; }
+
+bash "$root/scripts/create-sample" "$work" > /dev/null
+cp "$exe" "$work/vorb-tcero"
+
+cat > "$work/dentro.sh" << 'INNER'
+set -euo pipefail
+work=$1
+unset QT_QPA_PLATFORM
+"$work/vorb-tcero" > "$work/saida.log" 2>&1 &
+pid=$!
+# The program must be gone before the X server: it holds the embedded database's locks.
+parar() {
+  kill "$pid" 2> /dev/null || return 0
+  for _ in $(seq 1 25); do
+    kill -0 "$pid" 2> /dev/null || return 0
+    sleep 0.2
+  done
+  kill -9 "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+}
+trap parar EXIT
+wid=
+for _ in $(seq 1 100); do
+  wid=$(xdotool search --onlyvisible --class vorb-tcero 2> /dev/null | head -n 1 || true)
+  [[ -n "$wid" ]] && break
+  kill -0 "$pid" 2> /dev/null || { echo "o programa terminou: $(cat "$work/saida.log")"; exit 1; }
+  sleep 0.2
+done
+[[ -n "$wid" ]] || { echo "a janela principal não apareceu"; exit 1; }
+echo "janela principal: $(xdotool getwindowgeometry "$wid" | tr '\n' ' ')"
+sleep 1
+pasta="$work/VORB_8/TCE_RO/999/202401"
+[[ ! -d "$pasta" ]] || { echo "a pasta do gerador já existia"; exit 1; }
+# "Gerar Arquivos": the first button of the navigation bar (left column, under the banner and
+# the group header).
+xdotool mousemove --window "$wid" 100 111 click 1
+for _ in $(seq 1 100); do
+  [[ -d "$pasta" ]] && break
+  sleep 0.2
+done
+[[ -d "$pasta" ]] || { echo "o gerador não abriu (pasta $pasta ausente)"; exit 1; }
+kill -0 "$pid" || { echo "o programa terminou: $(cat "$work/saida.log")"; exit 1; }
+echo "gerador aberto: $pasta"
+INNER
+
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/dentro.sh" "$work"

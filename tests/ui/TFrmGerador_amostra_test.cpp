@@ -1,0 +1,187 @@
+// The generator window over the sample municipality's March: the same bytes as the headless
+// command, Cancel during the third file, and "Imprimir Erros" with its print preview after a run
+// with problems and disabled again after a clean one.
+
+#include "cli/ComandoGerar.h"
+#include "config/ambiente.h"
+#include "db/ModulosDados.h"
+#include "db/TDM.h"
+#include "generator/TdmGerador.h"
+#include "support/ApresentadorGravador.h"
+#include "ui/generator/TFrmGerador.h"
+#include "ui/JanelaDeTeste.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tcero;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class Amostra : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QProcess amostra;
+        amostra.setProcessChannelMode(QProcess::MergedChannels);
+        amostra.start(u"bash"_s, {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
+        ASSERT_TRUE(amostra.waitForFinished(300000));
+        ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
+        DefinirPastaPrograma(dir.path());
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        modulos.reset();
+        DefinirPastaPrograma(QString());
+    }
+
+    /// Starts the window's program side: the recorder, the data modules and the window, in March.
+    void AbrirJanela()
+    {
+        gravador = std::make_unique<teste::GravadorInstalado>();
+        modulos = std::make_unique<ModulosDados>();
+        janela = std::make_unique<TFrmGerador>();
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        janela->CbMes->setCurrentIndex(2);
+    }
+
+    void UsarPasta(const QString& pasta)
+    {
+        QDir().mkpath(pasta);
+        if (janela->ckPastas->isChecked())
+            janela->ckPastas->click();
+        janela->edCaminho->setText(pasta);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<teste::GravadorInstalado> gravador;
+    std::unique_ptr<ModulosDados> modulos;
+    std::unique_ptr<TFrmGerador> janela;
+};
+
+QMap<QString, QByteArray> Arquivos(const QString& pasta)
+{
+    QMap<QString, QByteArray> r;
+    for (const QString& nome : QDir(pasta).entryList({u"*.xml"_s}, QDir::Files)) {
+        QFile f(pasta + nome);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        r[nome] = f.readAll();
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_F(Amostra, JanelaGravaOsMesmosBytesQueOComando)
+{
+    const QString pastaComando = dir.path() + u"/comando/"_s;
+    QDir().mkpath(pastaComando);
+    QString saida, erro;
+    QTextStream s(&saida), e(&erro);
+    const int codigo = ExecutarGerar({u"vorb-tcero"_s, u"gerar"_s, u"--mes=03"_s, u"--pasta="_s + pastaComando}, s, e);
+    ASSERT_TRUE(codigo == kSaidaOk || codigo == kSaidaComProblemas) << erro.toStdString();
+
+    AbrirJanela();
+    const QString pastaJanela = dir.path() + u"/janela/"_s;
+    UsarPasta(pastaJanela);
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+
+    const auto esperado = Arquivos(pastaComando);
+    const auto obtido = Arquivos(pastaJanela);
+    ASSERT_EQ(esperado.size(), static_cast<qsizetype>(TdmGerador::Arquivos().size()));
+    EXPECT_EQ(obtido.keys(), esperado.keys());
+    for (auto it = esperado.begin(); it != esperado.end(); ++it)
+        EXPECT_TRUE(obtido.value(it.key()) == it.value()) << it.key().toStdString();
+    EXPECT_EQ(janela->GridArquivos->model()->rowCount(), static_cast<int>(TdmGerador::Arquivos().size()));
+    EXPECT_EQ(janela->btnLog->isEnabled(), codigo == kSaidaComProblemas);
+}
+
+TEST_F(Amostra, CancelarNoTerceiroArquivoTerminaDepoisDeleSemMensagem)
+{
+    AbrirJanela();
+    const QString pasta = dir.path() + u"/saida/"_s;
+    UsarPasta(pasta);
+    const auto& arquivos = TdmGerador::Arquivos();
+    ASSERT_GE(arquivos.size(), 4u);
+    const QString terceiro = arquivos[2].titulo;
+
+    bool cancelado = false;
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (!cancelado && janela->lblStatus->text() == terceiro) {
+            cancelado = true;
+            QTest::mouseClick(janela->BtnCancelar, Qt::LeftButton);
+        }
+    });
+    vigia.start();
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    vigia.stop();
+
+    ASSERT_TRUE(cancelado) << "the third file reports progress";
+    EXPECT_TRUE((*gravador)->mensagens.empty()) << "no completion message";
+    QAbstractItemModel* grade = janela->GridArquivos->model();
+    ASSERT_EQ(grade->rowCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(grade->index(i, 1).data().toString(), arquivos[static_cast<std::size_t>(i)].tipo);
+        EXPECT_NE(grade->index(i, 0).data(Qt::UserRole).toInt(), 2) << "a final status";
+        EXPECT_TRUE(QFile::exists(pasta + arquivos[static_cast<std::size_t>(i)].tipo + u".xml"_s));
+    }
+    for (std::size_t i = 3; i < arquivos.size(); ++i)
+        EXPECT_FALSE(QFile::exists(pasta + arquivos[i].tipo + u".xml"_s)) << arquivos[i].tipo.toStdString();
+    EXPECT_TRUE(janela->BtnGerar->isEnabled());
+    EXPECT_TRUE(janela->edEmpresa->isEnabled());
+
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    EXPECT_EQ(grade->rowCount(), static_cast<int>(arquivos.size())) << "the next run starts normally";
+    EXPECT_EQ((*gravador)->mensagens.size(), 1u);
+}
+
+TEST_F(Amostra, ImprimirErrosDepoisDeProblemasEDesabilitadoDepoisDeExecucaoLimpa)
+{
+    AbrirJanela();
+    UsarPasta(dir.path() + u"/saida/"_s);
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    ASSERT_EQ((*gravador)->mensagens.size(), 1u);
+    EXPECT_EQ((*gravador)->mensagens[0].texto, u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"_s);
+    EXPECT_EQ((*gravador)->mensagens[0].tipo, TMsgDlgType::mtWarning);
+    ASSERT_TRUE(janela->btnLog->isEnabled());
+    EXPECT_TRUE(QFile::exists(TdmGerador::CaminhoLogErros()));
+
+    int paginas = 0;
+    QString titulo;
+    teste::QuandoAparecer<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+        titulo = d->windowTitle();
+        if (auto* w = d->findChild<QPrintPreviewWidget*>())
+            paginas = w->pageCount();
+        d->reject();
+    });
+    QTest::mouseClick(janela->btnLog, Qt::LeftButton);
+    EXPECT_EQ(titulo, u"RELATORIO DE ERROS TCE-RO"_s);
+    EXPECT_GE(paginas, 1);
+
+    // A clean run: the sample's commitment reversals of March have no problem.
+    for (QCheckBox* c : janela->CaixasArquivo())
+        c->setChecked(c->objectName() == u"ckEstornoEmpenho"_s);
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    ASSERT_EQ((*gravador)->mensagens.size(), 2u);
+    EXPECT_EQ((*gravador)->mensagens[1].titulo, u"Concluído."_s);
+    EXPECT_FALSE(janela->btnLog->isEnabled());
+    EXPECT_EQ(janela->GridArquivos->model()->index(0, 0).data(Qt::UserRole).toInt(), 1);
+}

@@ -1,0 +1,296 @@
+// The generator window: opening without remembered choices, remembered folders, the automatic
+// folder per keystroke, the accent-insensitive search, the entity fields, the run with nothing
+// checked, "Imprimir Erros" after runs with and without problems, the print preview and the SQL
+// tab of the debug marker.
+
+#include "config/ambiente.h"
+#include "config/caminhos.h"
+#include "config/TIniFile.h"
+#include "db/TDM.h"
+#include "entities/TFrmPesquisaEmpresa.h"
+#include "ui/common/componentes.h"
+#include "ui/generator/TFrmGerador.h"
+#include "ui/JanelaDeTeste.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace tcero;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class Gerador : public ::testing::Test {
+protected:
+    teste::JanelaDeTeste ambiente;
+
+    std::unique_ptr<TFrmGerador> Abrir()
+    {
+        auto janela = std::make_unique<TFrmGerador>();
+        janela->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        return janela;
+    }
+
+    static void Marcar(TFrmGerador& j, const QStringList& tipos)
+    {
+        for (QCheckBox* c : j.CaixasArquivo())
+            c->setChecked(tipos.contains(c->objectName().mid(2)));
+    }
+};
+
+QStringList Destacadas(const TFrmGerador& j)
+{
+    QStringList r;
+    for (QCheckBox* c : j.CaixasSelecao()) {
+        if (c->palette().color(QPalette::Window) == QColor(209, 202, 163)) {
+            r << c->text();
+        } else {
+            EXPECT_EQ(c->palette().color(QPalette::Window), QColor(236, 233, 216)) << c->objectName().toStdString();
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_F(Gerador, SemSecaoTceroxmlAbreEmJaneiroNaPastaAutomaticaDa999)
+{
+    ASSERT_FALSE(ambiente.ini().contains("TCEROXML"));
+    auto j = Abrir();
+    EXPECT_EQ(j->CbMes->count(), 12);
+    EXPECT_EQ(j->CbMes->currentText(), u"01 - JANEIRO"_s);
+    EXPECT_EQ(j->CbMes->itemText(2), u"03 - MARÇO"_s);
+    EXPECT_EQ(j->CbMes->itemText(11), u"12 - DEZEMBRO"_s);
+    EXPECT_EQ(j->Mexer, u"2024"_s);
+    EXPECT_EQ(j->DtIni, u"01.01.2024"_s);
+    EXPECT_EQ(j->DtFim, u"31.01.2024"_s);
+    EXPECT_TRUE(j->edEmpresa->text().isEmpty());
+    EXPECT_TRUE(j->EdCodAudesp->text().isEmpty());
+    EXPECT_TRUE(j->edDoc->text().isEmpty());
+    for (QCheckBox* c : {j->CkGrupoContabil, j->CkGrupoOrcamento, j->CkGrupoContratos, j->CkGrupoObras})
+        EXPECT_TRUE(c->isChecked());
+    EXPECT_TRUE(j->ckPastas->isChecked());
+    const QString pasta = ambiente.raiz() + u"999/202401/"_s;
+    EXPECT_EQ(j->edCaminho->text(), pasta);
+    EXPECT_EQ(DM()->VarLocalArquivos, pasta);
+    EXPECT_TRUE(QFileInfo(pasta).isDir());
+    for (QCheckBox* c : j->CaixasSelecao())
+        EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
+    EXPECT_EQ(j->CaixasArquivo().size(), 13u);
+    EXPECT_FALSE(j->btnLog->isEnabled());
+    EXPECT_FALSE(j->PnSql2->isVisible()) << "no debug marker";
+
+    j->CbMes->setCurrentIndex(1);
+    EXPECT_EQ(j->DtFim, u"29.02.2024"_s) << "leap year";
+    EXPECT_EQ(j->edCaminho->text(), ambiente.raiz() + u"999/202402/"_s);
+}
+
+TEST_F(Gerador, PastaDigitadaSemPastasAutomaticasVoltaNaProximaAbertura)
+{
+    const QByteArray antes = ambiente.ini();
+    ASSERT_TRUE(antes.contains("[VORB]"));
+    const QString escolhida = ambiente.base.pasta() + u"minha pasta/"_s;
+    {
+        auto j = Abrir();
+        j->ckPastas->click();
+        EXPECT_FALSE(j->ckPastas->isChecked());
+        j->edCaminho->setText(escolhida);
+        j->edEmpresa->setText(u"7"_s);
+        j->CbMes->setCurrentIndex(4);
+        EXPECT_EQ(j->edCaminho->text(), escolhida) << "a typed folder stays while automatic folders are off";
+        j->close();
+    }
+    const QByteArray depois = ambiente.ini();
+    EXPECT_TRUE(depois.startsWith(antes.trimmed())) << "the rest of the file is kept";
+    const TIniFile ini(ArquivoVorbIni());
+    EXPECT_EQ(ini.ReadString(u"TCEROXML"_s, u"PASTAAUTOMATICA"_s, {}), u"N"_s);
+    EXPECT_EQ(ini.ReadString(u"TCEROXML"_s, u"LOCAL"_s, {}), escolhida);
+    EXPECT_EQ(ini.ReadString(u"TCEROXML"_s, u"EMPRESA"_s, {}), u"7"_s);
+    EXPECT_EQ(ini.ReadString(u"TCEROXML"_s, u"CKGRUPOOBRAS"_s, {}), u"True"_s);
+
+    auto j = Abrir();
+    EXPECT_FALSE(j->ckPastas->isChecked());
+    EXPECT_EQ(j->edCaminho->text(), escolhida);
+    EXPECT_EQ(j->edEmpresa->text(), u"7"_s);
+
+    j->ckPastas->click();
+    EXPECT_EQ(j->edCaminho->text(), ambiente.raiz() + u"007/202401/"_s) << "ticking the box computes the folder again";
+    j->close();
+    EXPECT_EQ(TIniFile(ArquivoVorbIni()).ReadString(u"TCEROXML"_s, u"PASTAAUTOMATICA"_s, {}), u"S"_s);
+}
+
+TEST_F(Gerador, CodigoDaEntidadeRecalculaAPastaACadaTecla)
+{
+    auto j = Abrir();
+    j->edEmpresa->setFocus();
+    QTest::keyClick(j->edEmpresa, Qt::Key_1);
+    EXPECT_EQ(j->edCaminho->text(), ambiente.raiz() + u"001/202401/"_s);
+    EXPECT_TRUE(QFileInfo(ambiente.raiz() + u"001/202401"_s).isDir());
+    QTest::keyClick(j->edEmpresa, Qt::Key_2);
+    EXPECT_EQ(j->edCaminho->text(), ambiente.raiz() + u"012/202401/"_s);
+    QTest::keyClick(j->edEmpresa, Qt::Key_A);
+    EXPECT_EQ(j->edEmpresa->text(), u"12"_s) << "the entity code takes digits only";
+    QTest::keyClick(j->edEmpresa, Qt::Key_Backspace);
+    QTest::keyClick(j->edEmpresa, Qt::Key_Backspace);
+    EXPECT_EQ(j->edCaminho->text(), ambiente.raiz() + u"999/202401/"_s);
+}
+
+TEST_F(Gerador, SairDoCampoDaEntidadeTrazNomeCnpjECodigo)
+{
+    auto j = Abrir();
+    j->edEmpresa->setText(u"2"_s);
+    j->edEmpresaExit();
+    EXPECT_EQ(j->lblNome->text(), u"CÂMARA MUNICIPAL"_s);
+    EXPECT_EQ(j->edDoc->text(), u"14.268.017/0001-52"_s);
+    EXPECT_EQ(j->EdCodAudesp->text(), u"1413"_s);
+    j->edEmpresa->setText(u"99"_s);
+    j->edEmpresaExit();
+    EXPECT_TRUE(j->lblNome->text().isEmpty());
+    EXPECT_TRUE(j->edDoc->text().isEmpty());
+    EXPECT_TRUE(j->EdCodAudesp->text().isEmpty());
+}
+
+TEST_F(Gerador, PesquisaLiquidacaoDestacaDuasCaixas)
+{
+    auto j = Abrir();
+    j->PnSelecionarClick();
+    EXPECT_EQ(j->PnSelecionar->cor(), QColor(255, 255, 255));
+    EXPECT_EQ(j->PnGerar->cor(), QColor(221, 221, 221));
+    EXPECT_FALSE(j->lblContador->isVisible());
+    QTest::keyClicks(j->EdPesquisa, u"liquidacao"_s);
+    EXPECT_EQ(Destacadas(*j), (QStringList{u"Liquidacao || Liquidação"_s, u"EstornoLiquidacao || Estorno da Liquidação"_s}));
+    EXPECT_TRUE(j->lblContador->isVisible());
+    EXPECT_EQ(j->lblContador->text(), u"2 Ocorrências"_s);
+
+    j->EdPesquisa->setText(u"ESTORNO DE"_s);
+    EXPECT_EQ(j->lblContador->text(), u"1 Ocorrências"_s);
+    j->EdPesquisa->setText(u"contábil"_s);
+    EXPECT_EQ(Destacadas(*j), (QStringList{u"LancContabil || Lançamento Contábil"_s})) << "accents removed on both sides";
+
+    j->EdPesquisa->clear();
+    EXPECT_TRUE(Destacadas(*j).isEmpty());
+    EXPECT_FALSE(j->lblContador->isVisible());
+    EXPECT_EQ(j->lblContador->text(), u"0"_s);
+}
+
+TEST_F(Gerador, CaixasDeGrupoEMarcarTodos)
+{
+    auto j = Abrir();
+    j->ckTodosOrc->click();
+    for (QCheckBox* c : j->CaixasArquivo()) {
+        const bool orcamento = c->property("Tag").toInt() == 13;
+        EXPECT_EQ(c->isChecked(), !orcamento) << c->objectName().toStdString();
+    }
+    j->CkTodos->click();
+    for (QCheckBox* c : j->CaixasSelecao())
+        EXPECT_FALSE(c->isChecked());
+    j->ckTodosObras->click();
+    j->ArquivosSelecionados();
+    ASSERT_EQ(j->dmGerador->mtbGerarArquivos.size(), 13u) << "one row per kind, checked or not";
+    QStringList gerar;
+    for (const SelecaoArquivo& s : j->dmGerador->mtbGerarArquivos)
+        if (s.Gerar == u"S")
+            gerar << s.Arquivo;
+    EXPECT_EQ(gerar, (QStringList{u"RolObras"_s, u"AcompanhamentoObras"_s}));
+    EXPECT_EQ(j->GTodos->maximum(), 13);
+    QStringList conhecidos;
+    for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
+        conhecidos << a.tipo;
+    for (const SelecaoArquivo& s : j->dmGerador->mtbGerarArquivos) {
+        if (!conhecidos.contains(s.Arquivo)) {
+            EXPECT_TRUE(s.Arquivo == u"LancContabil"_s || s.Arquivo == u"BalanceteVerificacao"_s || s.Arquivo == u"ConcBancaria"_s)
+                << s.Arquivo.toStdString();
+        }
+    }
+}
+
+TEST_F(Gerador, ExecucaoSemNadaMarcadoTerminaComSucessoEGradeVazia)
+{
+    auto j = Abrir();
+    j->CkTodos->click();
+    QTest::mouseClick(j->BtnGerar, Qt::LeftButton);
+    EXPECT_EQ(j->GridArquivos->model()->rowCount(), 0);
+    EXPECT_TRUE(QDir(j->edCaminho->text()).entryList(QDir::Files).isEmpty());
+    ASSERT_EQ(ambiente.gravador->mensagens.size(), 1u);
+    const Mensagem& m = ambiente.gravador->mensagens[0];
+    EXPECT_EQ(m.titulo, u"Concluído."_s);
+    EXPECT_EQ(m.texto, u"Arquivos Gerados Com Sucesso!"_s);
+    EXPECT_EQ(m.tipo, TMsgDlgType::mtInformation);
+    EXPECT_FALSE(j->btnLog->isEnabled());
+    EXPECT_TRUE(j->BtnGerar->isEnabled());
+    EXPECT_EQ(j->GTodos->value(), 0);
+    EXPECT_TRUE(j->lblStatus->text().isEmpty());
+}
+
+TEST_F(Gerador, PesquisaDeEntidadePeloFundoPreencheOsCamposOuAvisa)
+{
+    auto j = Abrir();
+    teste::QuandoAparecer<TFrmPesquisaEmpresa>([](TFrmPesquisaEmpresa* d) {
+        const auto& linhas = d->cdsLocEmpresa();
+        for (std::size_t i = 0; i < linhas.size(); ++i)
+            if (linhas[i][u"EMPRESA"_s] == u"2")
+                d->gridpesquisa->selectRow(static_cast<int>(i));
+        d->btnOk->click();
+    });
+    QTest::mouseClick(j->btnEntidade, Qt::LeftButton);
+    EXPECT_EQ(j->edEmpresa->text(), u"2"_s);
+    EXPECT_EQ(j->lblNome->text(), u"CÂMARA MUNICIPAL"_s);
+    EXPECT_EQ(j->EdCodAudesp->text(), u"1413"_s);
+    EXPECT_EQ(j->edDoc->text(), u"14.268.017/0001-52"_s);
+    EXPECT_EQ(j->edCaminho->text(), ambiente.raiz() + u"002/202401/"_s);
+    EXPECT_TRUE(ambiente.gravador->mensagens.empty());
+
+    teste::QuandoAparecer<TFrmPesquisaEmpresa>([](TFrmPesquisaEmpresa* d) {
+        const auto& linhas = d->cdsLocEmpresa();
+        for (std::size_t i = 0; i < linhas.size(); ++i)
+            if (linhas[i][u"EMPRESA"_s] == u"5")
+                d->gridpesquisa->selectRow(static_cast<int>(i));
+        d->btnOk->click();
+    });
+    QTest::mouseClick(j->btnEntidade, Qt::LeftButton);
+    EXPECT_EQ(j->edEmpresa->text(), u"5"_s);
+    EXPECT_EQ(j->lblNome->text(), u"SERVIÇO DE ÁGUA"_s);
+    EXPECT_EQ(j->EdCodAudesp->text(), u"1413"_s) << "kept from the previous choice";
+    ASSERT_EQ(ambiente.gravador->mensagens.size(), 1u);
+    const QChar cr(13);
+    EXPECT_EQ(ambiente.gravador->mensagens[0].texto,
+              u"Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da \"Unidade Gestora\""_s + cr
+                  + u"Estão Corretos e de Acordo Com os Códigos do TCE RO!"_s + cr + cr + u"Para isso Utilize o Menu:"_s + cr
+                  + u"   >Relacionamentos"_s + cr + u"   >    >Entidades"_s);
+    EXPECT_EQ(ambiente.gravador->mensagens[0].tipo, TMsgDlgType::mtWarning);
+
+    teste::QuandoAparecer<TFrmPesquisaEmpresa>([](TFrmPesquisaEmpresa* d) { d->BitBtn1->click(); });
+    QTest::mouseClick(j->btnEntidade, Qt::LeftButton);
+    EXPECT_EQ(j->edEmpresa->text(), u"5"_s) << "Voltar changes nothing";
+}
+
+TEST_F(Gerador, ModoDepuracaoMostraAAbaSqlQueRecebeAsConsultas)
+{
+    QFile marcador(PastaPrograma() + u"tce_debug.config"_s);
+    ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
+    marcador.close();
+    auto j = Abrir();
+    EXPECT_TRUE(j->PnSql2->isVisible());
+    EXPECT_TRUE(j->lblSequencia_Condia_TCE->isVisible());
+    Marcar(*j, {u"Empenhos"_s});
+    j->BtnGerarClick();
+    EXPECT_TRUE(j->MemoSql->toPlainText().contains(u"--############ (Empenhos.xml) ############"_s));
+    j->PnSqlClick();
+    EXPECT_TRUE(j->MemoSql->isVisible());
+}

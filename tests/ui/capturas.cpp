@@ -1,0 +1,154 @@
+// Screenshots for the documentation, taken by the program's own widgets (QWidget::grab) on the
+// sample municipality: the main window, the generator window during the last file of a run on
+// March for the chamber (all four status icons in the grid), the entity search dialog and the
+// error report's print preview. Usage: tcero-capturas PASTA_DA_AMOSTRA PASTA_DAS_IMAGENS
+// (scripts/screenshots runs it under Xvfb).
+
+#include "app/TFrmFundo.h"
+#include "app/TFrmPrincipal.h"
+#include "config/ambiente.h"
+#include "config/traducoes.h"
+#include "db/ModulosDados.h"
+#include "entities/TFrmPesquisaEmpresa.h"
+#include "generator/TdmGerador.h"
+#include "ui/common/ApresentadorQt.h"
+#include "ui/common/TDMImg.h"
+#include "ui/common/componentes.h"
+#include "ui/generator/TFrmGerador.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QScreen>
+#include <QTableView>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace tcero;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+/// Messages are written to the terminal and answered OK, so the run needs nobody to click.
+class ApresentadorCaptura final : public IApresentador {
+public:
+    TModalResult Apresentar(const Mensagem& m) override
+    {
+        QTextStream(stderr) << m.titulo << ": " << TextoExibido(m.texto) << Qt::endl;
+        return TModalResult::mrOk;
+    }
+    void SolicitarEncerramento() override { QTextStream(stderr) << "encerramento solicitado" << Qt::endl; }
+};
+
+void Esperar(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+bool Salvar(QWidget* w, const QString& arquivo)
+{
+    const bool ok = w->grab().save(arquivo);
+    QTextStream(stdout) << (ok ? "gravada " : "FALHOU ") << arquivo << Qt::endl;
+    return ok;
+}
+
+/// Runs `acao` on the first visible top-level widget of type T once it is shown and painted.
+template <class T>
+void QuandoAparecer(std::function<void(T*)> acao)
+{
+    auto* timer = new QTimer();
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, acao] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* alvo = dynamic_cast<T*>(w); alvo && alvo->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                Esperar(600);
+                acao(alvo);
+                return;
+            }
+    });
+    timer->start();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fputs("uso: tcero-capturas PASTA_DA_AMOSTRA PASTA_DAS_IMAGENS\n", stderr);
+        return 2;
+    }
+    const QString amostra = QString::fromLocal8Bit(argv[1]);
+    const QString imagens = QString::fromLocal8Bit(argv[2]) + u'/';
+    DefinirPastaPrograma(amostra);
+    CarregarTraducoesQt();
+    InstalarApresentador(std::make_unique<ApresentadorCaptura>());
+
+    ModulosDados modulos;
+    TDMImg DMImg;
+    TFrmPrincipal principal;
+    principal.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    principal.show();
+    Esperar(800);
+    const QPoint gerar = principal.PnGerar->mapTo(&principal, principal.PnGerar->rect().center());
+    QTextStream(stdout) << "PnGerar em " << gerar.x() << "," << gerar.y() << Qt::endl;
+    bool ok = Salvar(&principal, imagens + u"janela-principal.png"_s);
+
+    principal.PnGerarClick();
+    TFrmGerador* gerador = principal.Gerador();
+    Esperar(500);
+    gerador->CbMes->setCurrentIndex(2);
+    gerador->edEmpresa->setText(u"2"_s);
+    gerador->edEmpresaExit();
+
+    // The grid while the last file is being filled: rows 0, 1 and 3 above, 2 on the last.
+    const QString ultimo = TdmGerador::Arquivos().back().titulo;
+    bool capturado = false;
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (capturado || gerador->lblStatus->text() != ultimo)
+            return;
+        const QAbstractItemModel* grade = gerador->GridArquivos->model();
+        if (grade->rowCount() == 0 || grade->index(grade->rowCount() - 1, 0).data(Qt::UserRole).toInt() != 2)
+            return;
+        capturado = true;
+        ok = Salvar(&principal, imagens + u"gerador.png"_s) && ok;
+    });
+    vigia.start();
+    gerador->BtnGerarClick();
+    vigia.stop();
+    ok = ok && capturado;
+
+    QuandoAparecer<TFrmPesquisaEmpresa>([&ok, &imagens](TFrmPesquisaEmpresa* d) {
+        d->gridpesquisa->selectRow(1);
+        Esperar(200);
+        ok = Salvar(d, imagens + u"pesquisa-empresa.png"_s) && ok;
+        d->done(2);
+    });
+    gerador->btnEntidadeClick();
+
+    QuandoAparecer<QPrintPreviewDialog>([&ok, &imagens](QPrintPreviewDialog* d) {
+        d->resize(1000, 760);
+        Esperar(800);
+        ok = Salvar(d, imagens + u"relatorio-erros.png"_s) && ok;
+        d->reject();
+    });
+    gerador->btnLogClick();
+
+    InstalarApresentador(nullptr);
+    return ok ? 0 : 1;
+}
