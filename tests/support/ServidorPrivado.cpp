@@ -89,8 +89,11 @@ bool ServidorPrivado::Preparar()
         if (erro)
             return false;
     }
+    fs::create_directory(raiz / "lock", erro);
     fs::copy_file(kSegurancaInstalada, raiz / "security3.fdb", fs::copy_options::overwrite_existing, erro);
     if (erro)
+        return false;
+    if (!CriarUsuario())
         return false;
     FPorta = PortaLivre();
     const QString pasta = FDir.path() + QLatin1Char('/');
@@ -100,13 +103,39 @@ bool ServidorPrivado::Preparar()
                   "security.db = " + QFile::encodeName(pasta) + "security3.fdb\n{\n    RemoteAccess = false\n}\n");
 }
 
+QProcessEnvironment ServidorPrivado::Ambiente() const
+{
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("FIREBIRD"), FDir.path());
+    ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), FDir.path() + QStringLiteral("/lock"));
+    return ambiente;
+}
+
+bool ServidorPrivado::CriarUsuario()
+{
+    // The copy of the security database is written once more with the engine of this folder, as
+    // the shared server's is prepared: the test user exists and the copy is consistent.
+    QProcess isql;
+    isql.setProcessEnvironment(Ambiente());
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                           FDir.path() + QStringLiteral("/security3.fdb")});
+    if (!isql.waitForStarted(10000))
+        return false;
+    const QByteArray usuario = qEnvironmentVariableIsEmpty("TCERO_DB_USER") ? QByteArray("NVXVORB8") : qgetenv("TCERO_DB_USER");
+    QByteArray senha = qEnvironmentVariableIsEmpty("TCERO_DB_PASSWORD") ? QByteArray("tiwd") : qgetenv("TCERO_DB_PASSWORD");
+    senha.replace('\'', "''");
+    isql.write("SET BAIL ON;\nCREATE OR ALTER USER " + usuario + " PASSWORD '" + senha + "';\nGRANT CREATE DATABASE TO USER " + usuario
+               + ";\nCOMMIT;\n");
+    isql.closeWriteChannel();
+    return isql.waitForFinished(60000) && isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0;
+}
+
 bool ServidorPrivado::Iniciar()
 {
     if (!disponivel())
         return false;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("FIREBIRD"), FDir.path());
-    FProcesso.setProcessEnvironment(ambiente);
+    FProcesso.setProcessEnvironment(Ambiente());
     FProcesso.setProcessChannelMode(QProcess::MergedChannels);
     FProcesso.start(QString::fromLatin1(kServidor), {});
     if (!FProcesso.waitForStarted(10000))

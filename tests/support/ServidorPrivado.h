@@ -2,10 +2,11 @@
 // A Firebird server of the test's own, on a free port of 127.0.0.1, that the test can stop (as a
 // crash or a network loss does: the process is killed) and start again, without disturbing the
 // server other tests share. It runs from a copy of the installed server's folder with its own
-// configuration and security database; it shares the lock folder with the embedded engine, so a
-// database the test prepared without a server can be opened through it.
+// configuration, lock folder and security database (the test user is created there). A database
+// the test prepared without a server must be closed before this server opens it.
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -32,6 +33,8 @@ public:
 
 private:
     bool Preparar();
+    bool CriarUsuario();
+    QProcessEnvironment Ambiente() const;
     QTemporaryDir FDir;
     quint16 FPorta = 0;
     QProcess FProcesso;
