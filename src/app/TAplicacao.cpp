@@ -1,6 +1,7 @@
 #include "app/TAplicacao.h"
 
 #include "app/TFrmPrincipal.h"
+#include "config/interrupcao.h"
 #include "config/traducoes.h"
 #include "db/ModulosDados.h"
 #include "errors/AppException.h"
@@ -10,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +120,15 @@ int ExecutarJanela(int& argc, char** argv)
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         FrmPrincipal.setGeometry(tela->availableGeometry());
     FrmPrincipal.showMaximized();
+    // Ctrl+C or a service stop: the program closes the way "Sair" does, after a run in progress.
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, &FrmPrincipal, [&] {
+        if (InterrupcaoPedida()) {
+            vigia.stop();
+            FrmPrincipal.Encerrar();
+        }
+    });
+    vigia.start(250);
     const int resultado = QApplication::exec();
     return qt.encerramentoSolicitado() && resultado == 0 ? 1 : resultado;
 }

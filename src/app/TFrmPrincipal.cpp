@@ -365,6 +365,19 @@ void TFrmPrincipal::EmExecucao(bool executando)
     FExecutando = executando;
     for (QWidget* w : std::initializer_list<QWidget*>{PnGerar, PnEntidades, SbSair})
         w->setEnabled(!executando);
+    if (!executando && FEncerrarAoTerminar)
+        QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TFrmPrincipal::Encerrar()
+{
+    FEncerrarAoTerminar = true;
+    if (!FExecutando) {
+        close();
+        return;
+    }
+    if (TFrmGerador* gerador = Gerador())
+        gerador->BtnCancelarClick();
 }
 
 void TFrmPrincipal::closeEvent(QCloseEvent* e)

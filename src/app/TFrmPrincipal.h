@@ -50,6 +50,10 @@ public:
 
     /// The generator window while one is open (null otherwise).
     TFrmGerador* Gerador() const;
+
+    /// Closes the program without asking (a stop requested by a signal): a run in progress is
+    /// cancelled as the Cancel button does, and the window closes once it has ended.
+    void Encerrar();
     QMdiSubWindow* JanelaGerador() const { return FJanelaGerador; }
 
     TPainelBotao* PnGerar;
@@ -82,6 +86,7 @@ private:
     QPointer<QMdiSubWindow> FJanelaGerador;
     QTimer FRelogio;
     bool FExecutando = false;
+    bool FEncerrarAoTerminar = false;
 };
 
 } // namespace tcero

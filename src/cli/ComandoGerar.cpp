@@ -2,6 +2,7 @@
 
 #include "cli/ApresentadorTerminal.h"
 #include "config/ambiente.h"
+#include "config/interrupcao.h"
 #include "db/FbConexao.h"
 #include "db/ModulosDados.h"
 #include "db/TCadCli.h"
@@ -322,8 +323,19 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
         g.mtbGerarArquivos.push_back({a.tipo, o.arquivos.isEmpty() || o.arquivos.contains(a.tipo) ? QStringLiteral("S") : QStringLiteral("N")});
 
     BarraTerminal barra(saida, g, SaidaEhTerminal(saida));
-    g.OnProgresso1 = [&](bool adicionar, bool incrementar, int total) { barra.Progresso1(adicionar, incrementar, total); };
-    g.OnProgresso2 = [&](bool, bool, int) { barra.ArquivoConcluido(); };
+    // A signal stops the run as Cancel does: the file being written is finished, no other starts.
+    const auto atenderInterrupcao = [&] {
+        if (InterrupcaoPedida())
+            g.setParar(true);
+    };
+    g.OnProgresso1 = [&](bool adicionar, bool incrementar, int total) {
+        atenderInterrupcao();
+        barra.Progresso1(adicionar, incrementar, total);
+    };
+    g.OnProgresso2 = [&](bool, bool, int) {
+        atenderInterrupcao();
+        barra.ArquivoConcluido();
+    };
 
     saida << QStringLiteral("Gerando %1/%2 em %3").arg(o.mes, Mexer, g.FiltroTela.EdCaminho) << Qt::endl;
     g.CriaCDSErros();
@@ -332,6 +344,9 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
         g.GeraArquivos();
     } catch (...) {
         ImprimirGrade(saida, g.mtbGerando());
+        if (InterrupcaoPedida())
+            erro << QStringLiteral("Geração interrompida a pedido (sinal recebido): os arquivos já concluídos foram mantidos.")
+                 << Qt::endl;
         throw;
     }
     if (g.FiltroTela.ComErro)

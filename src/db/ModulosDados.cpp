@@ -4,6 +4,7 @@
 #include "accounts/TdmPCASP.h"
 #include "config/TIniFile.h"
 #include "config/caminhos.h"
+#include "config/interrupcao.h"
 #include "db/LeitorSuporteErroBanco.h"
 #include "db/TDM.h"
 #include "errors/AppException.h"
@@ -27,6 +28,7 @@ ModulosDados::ModulosDados()
     FPCASP = std::make_unique<TdmPCASP>();
     FDM = std::make_unique<TDM>();
     FFD = std::make_unique<TdmFD>();
+    InstalarPedidoDeInterrupcao();  // after the engine's own handlers, installed at the first attachment
 }
 
 ModulosDados::~ModulosDados()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the real executable under a real X server: on the sample databases, `vorb-tcero`
 # with no arguments shows its main window; a click on "Gerar Arquivos" opens the generator window,
-# which creates the automatic folder of January for entity 999. Without a display the program
-# says so in one line and exits 2.
+# which creates the automatic folder of January for entity 999; SIGTERM then closes it cleanly.
+# Without a display the program says so in one line and exits 2.
 # Usage: janela_xvfb.sh SOURCE_DIR VORB_TCERO_EXECUTABLE
 set -euo pipefail
 
@@ -68,6 +68,22 @@ done
 [[ -d "$pasta" ]] || { echo "o gerador não abriu (pasta $pasta ausente)"; exit 1; }
 kill -0 "$pid" || { echo "o programa terminou: $(cat "$work/saida.log")"; exit 1; }
 echo "gerador aberto: $pasta"
+# A service stop (SIGTERM) closes the program without a question, as "Sair" would.
+kill -TERM "$pid"
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2> /dev/null || break
+  sleep 0.2
+done
+if kill -0 "$pid" 2> /dev/null; then
+  echo "o programa não terminou com SIGTERM"
+  exit 1
+fi
+set +e
+wait "$pid"
+rc=$?
+set -e
+[[ $rc -eq 0 ]] || { echo "SIGTERM: código de saída $rc (esperado 0): $(cat "$work/saida.log")"; exit 1; }
+echo "SIGTERM: o programa fechou"
 INNER
 
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/dentro.sh" "$work"
