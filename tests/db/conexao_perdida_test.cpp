@@ -30,7 +30,7 @@ protected:
     {
         if (!servidor.disponivel())
             GTEST_SKIP() << servidor.motivo().toStdString();
-        ASSERT_TRUE(servidor.Iniciar());
+        ASSERT_TRUE(servidor.Iniciar()) << servidor.falha().toStdString();
         base.Ano().Executar(QStringLiteral("INSERT INTO CADCLI (EMPRESA, EST, MEXER, CGC, CLNT1) "
                                            "VALUES (1, 'RO', 2024, '04.092.706/0001-81', 'PREFEITURA MUNICIPAL DE EXEMPLO')"));
         base.Ano().Executar(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (1, 'PREFEITURA', '101')"));

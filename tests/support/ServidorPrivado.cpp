@@ -63,8 +63,10 @@ ServidorPrivado::ServidorPrivado()
         FMotivo = QStringLiteral("o servidor próprio do teste exige root");
     else if (!QFile::exists(QString::fromLatin1(kServidor)) || !QFile::exists(QString::fromLatin1(kRaizInstalada)))
         FMotivo = QStringLiteral("servidor Firebird não instalado");
-    else if (!FDir.isValid() || !Preparar())
-        FMotivo = QStringLiteral("não foi possível preparar a pasta do servidor próprio");
+    else if (!FDir.isValid())
+        FFalha = QStringLiteral("sem pasta temporária");
+    else
+        Preparar();
 }
 
 ServidorPrivado::~ServidorPrivado()
@@ -79,6 +81,10 @@ QString ServidorPrivado::endereco() const
 
 bool ServidorPrivado::Preparar()
 {
+    const auto falha = [this](const QString& passo) {
+        FFalha = QStringLiteral("servidor próprio do teste: ") + passo;
+        return false;
+    };
     namespace fs = std::filesystem;
     std::error_code erro;
     const fs::path raiz(FDir.path().toStdString());
@@ -87,20 +93,22 @@ bool ServidorPrivado::Preparar()
             continue;  // headers only, and a link to the whole system include folder
         fs::copy(e.path(), raiz / e.path().filename(), fs::copy_options::recursive, erro);
         if (erro)
-            return false;
+            return falha(QStringLiteral("cópia de %1: %2").arg(QString::fromStdString(e.path().string()), QString::fromStdString(erro.message())));
     }
     fs::create_directory(raiz / "lock", erro);
     fs::copy_file(kSegurancaInstalada, raiz / "security3.fdb", fs::copy_options::overwrite_existing, erro);
     if (erro)
-        return false;
-    if (!CriarUsuario())
-        return false;
+        return falha(QStringLiteral("cópia da base de segurança: ") + QString::fromStdString(erro.message()));
     FPorta = PortaLivre();
     const QString pasta = FDir.path() + QLatin1Char('/');
-    fs::remove(raiz / "databases.conf", erro);
-    return FPorta != 0 && Anexar(pasta + QStringLiteral("firebird.conf"), "\nRemoteServicePort = " + QByteArray::number(FPorta) + "\n")
-        && Anexar(pasta + QStringLiteral("databases.conf"),
-                  "security.db = " + QFile::encodeName(pasta) + "security3.fdb\n{\n    RemoteAccess = false\n}\n");
+    if (FPorta == 0
+        || !Anexar(pasta + QStringLiteral("firebird.conf"), "\nRemoteServicePort = " + QByteArray::number(FPorta)
+                       + "\nSecurityDatabase = " + QFile::encodeName(pasta) + "security3.fdb\n"))
+        return falha(QStringLiteral("configuração"));
+    // Only now does this folder's engine use the copy as its security database.
+    if (const QString saida = CriarUsuario(); !saida.isNull())
+        return falha(QStringLiteral("criação do usuário: ") + saida);
+    return true;
 }
 
 QProcessEnvironment ServidorPrivado::Ambiente() const
@@ -111,7 +119,7 @@ QProcessEnvironment ServidorPrivado::Ambiente() const
     return ambiente;
 }
 
-bool ServidorPrivado::CriarUsuario()
+QString ServidorPrivado::CriarUsuario()
 {
     // The copy of the security database is written once more with the engine of this folder, as
     // the shared server's is prepared: the test user exists and the copy is consistent.
@@ -121,19 +129,23 @@ bool ServidorPrivado::CriarUsuario()
     isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
                                            FDir.path() + QStringLiteral("/security3.fdb")});
     if (!isql.waitForStarted(10000))
-        return false;
+        return QStringLiteral("isql-fb não iniciou");
     const QByteArray usuario = qEnvironmentVariableIsEmpty("TCERO_DB_USER") ? QByteArray("NVXVORB8") : qgetenv("TCERO_DB_USER");
     QByteArray senha = qEnvironmentVariableIsEmpty("TCERO_DB_PASSWORD") ? QByteArray("tiwd") : qgetenv("TCERO_DB_PASSWORD");
     senha.replace('\'', "''");
     isql.write("SET BAIL ON;\nCREATE OR ALTER USER " + usuario + " PASSWORD '" + senha + "';\nGRANT CREATE DATABASE TO USER " + usuario
                + ";\nCOMMIT;\n");
     isql.closeWriteChannel();
-    return isql.waitForFinished(60000) && isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0;
+    if (!isql.waitForFinished(180000))
+        return QStringLiteral("isql-fb não terminou");
+    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0)
+        return QString::fromLocal8Bit(isql.readAll());
+    return {};
 }
 
 bool ServidorPrivado::Iniciar()
 {
-    if (!disponivel())
+    if (!disponivel() || !FFalha.isEmpty())
         return false;
     FProcesso.setProcessEnvironment(Ambiente());
     FProcesso.setProcessChannelMode(QProcess::MergedChannels);

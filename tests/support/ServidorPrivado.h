@@ -22,6 +22,8 @@ public:
     /// Whether this machine can run one (root, the server installed); otherwise why not.
     bool disponivel() const { return FMotivo.isEmpty(); }
     const QString& motivo() const { return FMotivo; }
+    /// Why preparing or starting it failed on a machine that can run one ("" when it did not).
+    const QString& falha() const { return FFalha; }
 
     /// "127.0.0.1/PORT", for the "Servidor" key.
     QString endereco() const;
@@ -33,12 +35,14 @@ public:
 
 private:
     bool Preparar();
-    bool CriarUsuario();
+    /// Null when the user was written; otherwise what went wrong.
+    QString CriarUsuario();
     QProcessEnvironment Ambiente() const;
     QTemporaryDir FDir;
     quint16 FPorta = 0;
     QProcess FProcesso;
     QString FMotivo;
+    QString FFalha;
 };
 
 } // namespace tcero::teste
