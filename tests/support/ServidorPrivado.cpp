@@ -95,7 +95,11 @@ bool ServidorPrivado::Preparar()
     FPorta = PortaLivre();
     const QString pasta = FDir.path() + QLatin1Char('/');
     fs::remove(raiz / "databases.conf", erro);
-    return FPorta != 0 && Anexar(pasta + QStringLiteral("firebird.conf"), "\nRemoteServicePort = " + QByteArray::number(FPorta) + "\n")
+    // Its own copy of the security database: the installed one is held by the shared server, and
+    // a second server opening it is refused ("Database already opened with engine instance").
+    return FPorta != 0
+        && Anexar(pasta + QStringLiteral("firebird.conf"), "\nRemoteServicePort = " + QByteArray::number(FPorta) + "\nSecurityDatabase = "
+                      + QFile::encodeName(pasta) + "security3.fdb\n")
         && Anexar(pasta + QStringLiteral("databases.conf"),
                   "security.db = " + QFile::encodeName(pasta) + "security3.fdb\n{\n    RemoteAccess = false\n}\n");
 }
