@@ -3,6 +3,7 @@
 #include "app/TFrmPrincipal.h"
 #include "config/traducoes.h"
 #include "db/ModulosDados.h"
+#include "entities/TFrmEntidades.h"
 #include "errors/AppException.h"
 #include "errors/verificaAppException.h"
 #include "ui/common/ApresentadorQt.h"
@@ -97,6 +98,7 @@ int ExecutarJanela(int& argc, char** argv)
     struct Desinstalar {
         ~Desinstalar()
         {
+            DefinirJanelaEntidades({});
             DefinirInstaladorAppException({});
             InstalarApresentador(nullptr);
         }
@@ -114,6 +116,7 @@ int ExecutarJanela(int& argc, char** argv)
     if (qt.encerramentoSolicitado())
         return 1;
     TDMImg DMImg;
+    RegistrarJanelaEntidades();
     TFrmPrincipal FrmPrincipal;
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         FrmPrincipal.setGeometry(tela->availableGeometry());
