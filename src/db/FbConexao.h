@@ -118,6 +118,11 @@ public:
 
     bool aparaChar() const;
 
+    /// Statements prepared on this attachment so far (every query or command text sent to the
+    /// database), and executions and cursors opened over them: what a benchmark reports.
+    qint64 comandosPreparados() const;
+    qint64 execucoes() const;
+
 private:
     FbConexao(const ParametrosConexao& parametros, bool criar);
     std::shared_ptr<fb::ConexaoImpl> FImpl;
@@ -156,6 +161,8 @@ public:
     /// returned when present).
     std::optional<FbLinha> Executar(const FbParametros& parametros = {});
     std::optional<FbLinha> Executar(const FbParametrosNomeados& parametros);
+    /// Executes a statement that returns no rows once for every parameter set, in order.
+    void ExecutarLote(const std::vector<FbParametros>& lote);
     /// Opens a cursor over the rows of a query.
     FbCursor Abrir(const FbParametros& parametros = {});
     FbCursor Abrir(const FbParametrosNomeados& parametros);

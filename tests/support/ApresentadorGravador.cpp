@@ -2,6 +2,27 @@
 
 namespace tcero::teste {
 
+namespace {
+
+class JanelaGravada final : public IJanelaAguarde {
+public:
+    explicit JanelaGravada(std::shared_ptr<AguardeGravado> registro) : FRegistro(std::move(registro)) {}
+    ~JanelaGravada() override { FRegistro->aberta = false; }
+    void Rotulo(const QString& texto) override { FRegistro->rotulos.push_back(texto); }
+    void Progresso(int posicao, int maximo) override { FRegistro->progresso.emplace_back(posicao, maximo); }
+
+private:
+    std::shared_ptr<AguardeGravado> FRegistro;
+};
+
+} // namespace
+
+std::unique_ptr<IJanelaAguarde> ApresentadorGravador::CriarAguarde()
+{
+    aguardes.push_back(std::make_shared<AguardeGravado>());
+    return std::make_unique<JanelaGravada>(aguardes.back());
+}
+
 TModalResult ApresentadorGravador::Apresentar(const Mensagem& mensagem)
 {
     mensagens.push_back(mensagem);

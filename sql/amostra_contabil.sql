@@ -1,0 +1,613 @@
+/*
+ * Accounting part of the sample municipality (loaded after sql/amostra.sql): the court chart of
+ * accounts, the journal of January, March and December 2024, the debts, budget changes and
+ * revenue lines the journal points to, and the bank accounts with their reconciliation items.
+ *
+ * Chart: the ten-level mask of Rondônia (9.9.9.9.9.99.99.99.99.99, codes of 15 digits). Every
+ * analytic account below gets its synthetic ancestors and its N1..N10 columns from the block at
+ * the end of the chart section. ESPECIFIC gives every conta-corrente kind 0 to 17 (and 18, which
+ * has no ccc), with the (07F), (11P) and (15P) rules that depend on the financial-surplus
+ * indicator of the row.
+ *
+ * Journal: hand-written entries in March that cover every kind and its columns, entry types
+ * around the month rules (1, 2, 3, 10, 29, 30, 32), reversals, a debt whose number is not a
+ * number, rows without an account or with an account outside the chart, every entity; opening
+ * entries in January and closing entries in December; and, derived from the routine
+ * commitments of sql/amostra.sql, four rows per commitment (commitment and payment) in January
+ * to March. Keys: SEQUENCIA < 1 000 000 and EVENTO < 1 000 (sql/amostra_escala.sql copies March
+ * with SEQUENCIA + k * 1 000 000 and EVENTO + k * 1 000).
+ *
+ * The daily-journal locks are set by sql/amostra_travas.sql, after the scale copies.
+ */
+
+/* ---------------------------------------------------------------------------------------------
+ * Court chart of accounts
+ * ------------------------------------------------------------------------------------------- */
+
+-- Analytic accounts. IDENTIFICADOR_SUP_FINAN is the default indicator of a row that has none.
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('111110100000000', 'BANCOS CONTA MOVIMENTO - DEMAIS CONTAS', 'A', 'D', '(05) DOMICÍLIO BANCÁRIO E FONTE DE RECURSOS', 'F');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('111110200000000', 'CAIXA', 'A', 'D', NULL, 'F');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('113110100000000', 'ADIANTAMENTOS CONCEDIDOS A PESSOAL', 'A', 'D', '   ', 'P');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('121110100000000', 'CRÉDITOS A RECEBER DE OUTRAS UNIDADES GESTORAS', 'A', 'D', '(09) UNIDADE GESTORA', 'P');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('211110100000000', 'PESSOAL A PAGAR', 'A', 'C', '(06) CREDOR', 'F');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('213110100000000', 'FORNECEDORES E CONTAS A PAGAR NACIONAIS', 'A', 'C', '(15P) CONTRATO (07F) RESTOS A PAGAR', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('218810100000000', 'VALORES RESTITUÍVEIS', 'A', 'C', '(02P) FONTE DE RECURSOS (07F) RESTOS A PAGAR', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('221310100000000', 'PRECATÓRIOS DE PESSOAL', 'A', 'C', '(10) DÍVIDA E PRECATÓRIO', 'P');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('222110101020304', 'EMPRÉSTIMOS INTERNOS - OPERAÇÕES DE CRÉDITO POR CONTRATO', 'A', 'C',
+  '(11P) DÍVIDA CONTRATUAL (07F) RESTOS A PAGAR', 'P');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('237110100000000', 'SUPERÁVITS OU DÉFICITS ACUMULADOS', 'A', 'C', '(13) PATRIMÔNIO LÍQUIDO', 'P');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('311110100000000', 'REMUNERAÇÃO A PESSOAL ATIVO CIVIL', 'A', 'D', '(08) TIPO DE MOVIMENTO E FONTE', 'F');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('421120100000000', 'IMPOSTO SOBRE A PROPRIEDADE PREDIAL E TERRITORIAL URBANA', 'A', 'C', '', 'F');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('522120100000000', 'CRÉDITO ADICIONAL - SUPLEMENTAR', 'A', 'D', '(04) TIPO DE ALTERAÇÃO ORÇAMENTÁRIA', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('621200000000000', 'RECEITA REALIZADA', 'A', 'C', '(01) NATUREZA DA RECEITA E FONTE', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('622110000000000', 'CRÉDITO DISPONÍVEL', 'A', 'C', '(03) DOTAÇÃO', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('622130100000000', 'CRÉDITO EMPENHADO A LIQUIDAR', 'A', 'C', '(03) DOTAÇÃO', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('622130300000000', 'CRÉDITO EMPENHADO LIQUIDADO A PAGAR', 'A', 'C', '(12) ATO E CREDOR', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('622130400000000', 'CRÉDITO EMPENHADO PAGO', 'A', 'C', '(16) ANO E CREDOR', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('631100000000000', 'RP NÃO PROCESSADOS A LIQUIDAR', 'A', 'C', '(07) RESTOS A PAGAR', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('711110100000000', 'CONTROLE DA DISPONIBILIDADE DE RECURSOS', 'A', 'D', '(02) FONTE DE RECURSOS', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('812110100000000', 'EXECUÇÃO DE CONTRATOS E CONVÊNIOS', 'A', 'C', '(14) CONTRATO OU CONVÊNIO E CREDOR', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('821110100000000', 'DISPONIBILIDADE POR DESTINAÇÃO DE RECURSOS', 'A', 'C', '(02) FONTE DE RECURSOS', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('893110100000000', 'EXECUÇÃO DE PROJETOS E ATIVIDADES', 'A', 'C', '(17) PROJETO OU ATIVIDADE', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('894110100000000', 'EXECUÇÃO DE GARANTIAS', 'A', 'C', '(15) GARANTIAS', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('895110100000000', 'OUTROS CONTROLES', 'A', 'C', '(18) OUTROS CONTROLES', NULL);
+
+SET TERM ^ ;
+
+-- Synthetic ancestors (TIPO 'S') of every analytic account, and N1..N10 of every account: the
+-- ancestor at each level, the account itself at its own level, null below it.
+EXECUTE BLOCK
+AS
+  DECLARE conta VARCHAR(21);
+  DECLARE nivel INTEGER;
+  DECLARE ultimo INTEGER;
+  DECLARE digitos INTEGER;
+  DECLARE anterior INTEGER;
+  DECLARE ancestral VARCHAR(21);
+  DECLARE titulo VARCHAR(200);
+BEGIN
+  FOR SELECT BALCO FROM CONPLA_TCE WHERE TIPO = 'A' INTO :conta DO
+  BEGIN
+    -- Level of the account: the last level whose digits are not all zero.
+    ultimo = 1;
+    nivel = 1;
+    anterior = 0;
+    WHILE (nivel <= 10) DO
+    BEGIN
+      digitos = DECODE(nivel, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 7, 7, 9, 8, 11, 9, 13, 15);
+      IF (CAST(SUBSTRING(conta FROM anterior + 1 FOR digitos - anterior) AS INTEGER) <> 0) THEN
+        ultimo = nivel;
+      anterior = digitos;
+      nivel = nivel + 1;
+    END
+
+    nivel = 1;
+    WHILE (nivel <= ultimo) DO
+    BEGIN
+      digitos = DECODE(nivel, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 7, 7, 9, 8, 11, 9, 13, 15);
+      ancestral = RPAD(SUBSTRING(conta FROM 1 FOR digitos), 15, '0');
+      IF (nivel < ultimo AND NOT EXISTS (SELECT 1 FROM CONPLA_TCE WHERE BALCO = :ancestral)) THEN
+      BEGIN
+        titulo = DECODE(SUBSTRING(conta FROM 1 FOR 1),
+          '1', 'ATIVO', '2', 'PASSIVO E PATRIMÔNIO LÍQUIDO', '3', 'VARIAÇÃO PATRIMONIAL DIMINUTIVA',
+          '4', 'VARIAÇÃO PATRIMONIAL AUMENTATIVA', '5', 'CONTROLES DA APROVAÇÃO DO PLANEJAMENTO E ORÇAMENTO',
+          '6', 'CONTROLES DA EXECUÇÃO DO PLANEJAMENTO E ORÇAMENTO', '7', 'CONTROLES DEVEDORES', 'CONTROLES CREDORES');
+        IF (nivel > 1) THEN
+          titulo = titulo || ' - GRUPO ' || SUBSTRING(conta FROM 1 FOR digitos);
+        INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+          VALUES (:ancestral, :titulo, 'S', NULL, NULL, NULL);
+      END
+      nivel = nivel + 1;
+    END
+
+    UPDATE CONPLA_TCE SET
+      N1 = RPAD(SUBSTRING(:conta FROM 1 FOR 1), 15, '0'),
+      N2 = IIF(:ultimo >= 2, RPAD(SUBSTRING(:conta FROM 1 FOR 2), 15, '0'), NULL),
+      N3 = IIF(:ultimo >= 3, RPAD(SUBSTRING(:conta FROM 1 FOR 3), 15, '0'), NULL),
+      N4 = IIF(:ultimo >= 4, RPAD(SUBSTRING(:conta FROM 1 FOR 4), 15, '0'), NULL),
+      N5 = IIF(:ultimo >= 5, RPAD(SUBSTRING(:conta FROM 1 FOR 5), 15, '0'), NULL),
+      N6 = IIF(:ultimo >= 6, RPAD(SUBSTRING(:conta FROM 1 FOR 7), 15, '0'), NULL),
+      N7 = IIF(:ultimo >= 7, RPAD(SUBSTRING(:conta FROM 1 FOR 9), 15, '0'), NULL),
+      N8 = IIF(:ultimo >= 8, RPAD(SUBSTRING(:conta FROM 1 FOR 11), 15, '0'), NULL),
+      N9 = IIF(:ultimo >= 9, RPAD(SUBSTRING(:conta FROM 1 FOR 13), 15, '0'), NULL),
+      N10 = IIF(:ultimo >= 10, :conta, NULL)
+    WHERE BALCO = :conta;
+  END
+
+  -- The synthetic accounts carry the same level columns, up to themselves.
+  FOR SELECT BALCO FROM CONPLA_TCE WHERE TIPO = 'S' INTO :conta DO
+  BEGIN
+    ultimo = 1;
+    nivel = 1;
+    anterior = 0;
+    WHILE (nivel <= 10) DO
+    BEGIN
+      digitos = DECODE(nivel, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 7, 7, 9, 8, 11, 9, 13, 15);
+      IF (CAST(SUBSTRING(conta FROM anterior + 1 FOR digitos - anterior) AS INTEGER) <> 0) THEN
+        ultimo = nivel;
+      anterior = digitos;
+      nivel = nivel + 1;
+    END
+    UPDATE CONPLA_TCE SET
+      N1 = RPAD(SUBSTRING(:conta FROM 1 FOR 1), 15, '0'),
+      N2 = IIF(:ultimo >= 2, RPAD(SUBSTRING(:conta FROM 1 FOR 2), 15, '0'), NULL),
+      N3 = IIF(:ultimo >= 3, RPAD(SUBSTRING(:conta FROM 1 FOR 3), 15, '0'), NULL),
+      N4 = IIF(:ultimo >= 4, RPAD(SUBSTRING(:conta FROM 1 FOR 4), 15, '0'), NULL),
+      N5 = IIF(:ultimo >= 5, RPAD(SUBSTRING(:conta FROM 1 FOR 5), 15, '0'), NULL),
+      N6 = IIF(:ultimo >= 6, RPAD(SUBSTRING(:conta FROM 1 FOR 7), 15, '0'), NULL),
+      N7 = IIF(:ultimo >= 7, RPAD(SUBSTRING(:conta FROM 1 FOR 9), 15, '0'), NULL),
+      N8 = IIF(:ultimo >= 8, RPAD(SUBSTRING(:conta FROM 1 FOR 11), 15, '0'), NULL),
+      N9 = IIF(:ultimo >= 9, RPAD(SUBSTRING(:conta FROM 1 FOR 13), 15, '0'), NULL),
+      N10 = NULL
+    WHERE BALCO = :conta;
+  END
+END^
+
+SET TERM ; ^
+
+/* ---------------------------------------------------------------------------------------------
+ * What the journal points to: creditors of debts, debts, revenue lines, budget changes, banks
+ * ------------------------------------------------------------------------------------------- */
+
+-- Creditors of the public debt (the court's creditor code is read from the name) and a managing
+-- unit of another body.
+INSERT INTO DESFOR (CODIF, NOME, INSMF, CODTIP, AUDESP_NUMERO) VALUES (201, 'BANCO DO BRASIL S.A.', '00.000.000/0001-91', '01', '00000000000191');
+INSERT INTO DESFOR (CODIF, NOME, INSMF, CODTIP, AUDESP_NUMERO) VALUES (202, 'CAIXA ECONÔMICA FEDERAL', '00.360.305/0001-04', '01', '00360305000104');
+INSERT INTO DESFOR (CODIF, NOME, INSMF, CODTIP, AUDESP_NUMERO) VALUES (203, 'INSTITUTO NACIONAL DO SEGURO SOCIAL - INSS', '29.979.036/0001-40', '01', '29979036000140');
+INSERT INTO DESFOR (CODIF, NOME, INSMF, CODTIP, AUDESP_NUMERO) VALUES (204, 'TRIBUNAL DE JUSTIÇA DO ESTADO DE RONDÔNIA - JUSTIÇA ESTADUAL', '04.293.700/0001-72', '01', NULL);
+INSERT INTO DESFOR (CODIF, NOME, INSMF, CODTIP, AUDESP_NUMERO) VALUES (205, 'FUNDO ESTADUAL DE SAÚDE DE RONDÔNIA', '05.904.471/0001-09', '01', '05904471000109');
+
+-- Debts: number and year, creditor, authorising law, contract, nature and origin of precatories.
+INSERT INTO DIVIDA (NDIV, ANODIV, CODIF, CONTRATO, LEI, LEI_DATA, NATUREZA_TCE, ORIGEM_PROCESSO)
+  VALUES (12, '2021', 201, 3, '1.234/2021', '15.03.2021', '02', '01');
+INSERT INTO DIVIDA (NDIV, ANODIV, CODIF, CONTRATO, LEI, LEI_DATA, NATUREZA_TCE, ORIGEM_PROCESSO)
+  VALUES (13, '2022', 202, NULL, '1.301/2022', '10.08.2022', '01', '02');
+INSERT INTO DIVIDA (NDIV, ANODIV, CODIF, CONTRATO, LEI, LEI_DATA, NATUREZA_TCE, ORIGEM_PROCESSO)
+  VALUES (14, '2023', 203, NULL, NULL, NULL, NULL, '05');
+INSERT INTO DIVIDA (NDIV, ANODIV, CODIF, CONTRATO, LEI, LEI_DATA, NATUREZA_TCE, ORIGEM_PROCESSO)
+  VALUES (15, '2023', 204, NULL, '1.355/2023', '02.05.2023', '01', '01');
+
+-- Revenue lines: a tax, a revenue deduction (codes starting with 9) and a 999 code.
+INSERT INTO RECDIS (FICHA, EMPRESA, CODRE) VALUES (1, 1, '11125001');
+INSERT INTO RECDIS (FICHA, EMPRESA, CODRE) VALUES (2, 1, '95171501');
+INSERT INTO RECDIS (FICHA, EMPRESA, CODRE) VALUES (3, 1, '99900001');
+
+-- Budget lines that only budget changes use: the contingency reserve (function 99) and a line of
+-- an old two-digit source code.
+INSERT INTO DESDIS (FICHA, EMPRESA, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FUNCAO, PROJATIV, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA, BALCO)
+  VALUES (93, 1, '9', '9', '99', '99', '99', '9999', '0', '1', '13', 'N', NULL);
+INSERT INTO DESDIS (FICHA, EMPRESA, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, FUNCAO, PROJATIV, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA, BALCO)
+  VALUES (94, 1, '3', '3', '90', '39', '10', '2020', '0', '1', '11', 'N', NULL);
+
+-- Budget changes: every type of the court's classification (by change type, function and source).
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (1, 1, 1, '22.03.2024', 5000.00);
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (2, 6, 1, '22.03.2024', 2000.00);
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (3, 1, 2, '22.03.2024', 1000.00);
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (4, 3, 3, '22.03.2024', 3000.00);
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (5, 1, 4, '22.03.2024', 4000.00);
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (6, 1, 5, '22.03.2024', 500.00);
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (7, 1, 8, '22.03.2024', 700.00);
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (8, 93, 1, '22.03.2024', 900.00);
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (9, 93, 2, '22.03.2024', 950.00);
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (10, 94, 3, '22.03.2024', 1100.00);
+INSERT INTO DESALD (NLANC, FICHA, IE, DATA, VALOR) VALUES (11, 1, 6, '22.03.2024', 60.00);
+
+-- Kinds of financial document.
+INSERT INTO TIPO_DOC_FINANCEIRO (CODIGO, DESCR) VALUES (1, 'CHEQUE');
+INSERT INTO TIPO_DOC_FINANCEIRO (CODIGO, DESCR) VALUES (2, 'TRANSFERÊNCIA ELETRÔNICA');
+INSERT INTO TIPO_DOC_FINANCEIRO (CODIGO, DESCR) VALUES (3, 'ORDEM BANCÁRIA');
+INSERT INTO TIPO_DOC_FINANCEIRO (CODIGO, DESCR) VALUES (4, 'AVISO DE DÉBITO');
+INSERT INTO TIPO_DOC_FINANCEIRO (CODIGO, DESCR) VALUES (5, 'DÉBITO AUTOMÁTICO');
+INSERT INTO TIPO_DOC_FINANCEIRO (CODIGO, DESCR) VALUES (6, 'TARIFA BANCÁRIA');
+INSERT INTO TIPO_DOC_FINANCEIRO (CODIGO, DESCR) VALUES (7, 'AVISO DE CRÉDITO');
+INSERT INTO TIPO_DOC_FINANCEIRO (CODIGO, DESCR) VALUES (8, 'DEPÓSITO');
+
+-- Bank accounts of the entities; account 5 is kept in the suite's chart under 3111 (not a bank
+-- account for the court) and account 6 belongs to the entity without a court code.
+INSERT INTO DESCON (CONTA, EMPRESA, NOME, BANCO, AGENCIA, CONTAC, BALCO, BALCO_TCE)
+  VALUES (1, 1, 'FPM - MOVIMENTO', '001', '1234-5', '12345-6', '111110101', '111110100000000');
+INSERT INTO DESCON (CONTA, EMPRESA, NOME, BANCO, AGENCIA, CONTAC, BALCO, BALCO_TCE)
+  VALUES (2, 1, 'ARRECADAÇÃO DE TRIBUTOS', '104', '0823', '6001-2', '111110102', '111110100000000');
+INSERT INTO DESCON (CONTA, EMPRESA, NOME, BANCO, AGENCIA, CONTAC, BALCO, BALCO_TCE)
+  VALUES (3, 2, 'DUODÉCIMO DA CÂMARA', '001', '1234-5', '22233-1', '111110101', '111110100000000');
+INSERT INTO DESCON (CONTA, EMPRESA, NOME, BANCO, AGENCIA, CONTAC, BALCO, BALCO_TCE)
+  VALUES (4, 4, 'FUNDO MUNICIPAL DE SAÚDE - BLOCO DE MANUTENÇÃO', '001', '1234-5', '40510-X', '111110101', '111110100000000');
+INSERT INTO DESCON (CONTA, EMPRESA, NOME, BANCO, AGENCIA, CONTAC, BALCO, BALCO_TCE)
+  VALUES (5, 1, 'APLICAÇÃO VINCULADA (CONTROLE INTERNO)', '001', '1234-5', '99001-0', '311110100', '111110100000000');
+INSERT INTO DESCON (CONTA, EMPRESA, NOME, BANCO, AGENCIA, CONTAC, BALCO, BALCO_TCE)
+  VALUES (6, 5, 'SAAE - MOVIMENTO', '104', '0823', '7100-3', '111110101', '111110100000000');
+INSERT INTO DESCON (CONTA, EMPRESA, NOME, BANCO, AGENCIA, CONTAC, BALCO, BALCO_TCE)
+  VALUES (7, 3, 'IPREGUAPORÉ - TAXA DE ADMINISTRAÇÃO', '001', '1234-5', '50600-7', '111110101', '111110100000000');
+
+/* ---------------------------------------------------------------------------------------------
+ * Journal: hand-written entries (SEQUENCIA 1 .. 999)
+ * ------------------------------------------------------------------------------------------- */
+
+-- January: opening balances (entry type 2, included only in January) and an IPTU collection.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (1, 1, '01.01.2024', '111110100000000', 2, 1, 'ABERTURA-2024', 'N', 853412.77, 0,
+  'Saldo de abertura do exercício de 2024 – bancos conta movimento', 'F', 1, '001', '1234-5', '1', '5', '000', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (2, 1, '01.01.2024', '237110100000000', 2, 1, 'ABERTURA-2024', 'N', 0, 853412.77,
+  'Saldo de abertura do exercício de 2024 – superávit acumulado', 'P');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FICHA_REC, CODRE,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (3, 1, '15.01.2024', '621200000000000', 5, 201, 'REC-2024-0001', 'N', 0, 2350.00,
+  'Arrecadação de IPTU em cota única', 'F', 1, '11125001', '1', '5', '000', 1);
+
+-- March, entity 1 (Prefeitura).
+-- Revenue collected (event 201): bank and revenue, a deduction (code 95...) and a 999 code.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (101, 1, '05.03.2024', '111110100000000', 5, 201, 'REC-2024-0310', 'N', 1500.00, 0,
+  'Arrecadação de IPTU – guias de março', 'F', 2, '104', ' 0823 ', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FICHA_REC, CODRE,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (102, 1, '05.03.2024', '621200000000000', 5, 201, 'REC-2024-0310', 'N', 0, 1500.00,
+  'Arrecadação de IPTU – guias de março', 'F', 1, '1112.50.01', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FICHA_REC, CODRE,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (103, 1, '05.03.2024', '621200000000000', 5, 201, 'REC-2024-0311', 'N', 300.00, 0,
+  'Dedução da receita para formação do FUNDEB', 'F', 2, '95171501', '1', '5', '540', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FICHA_REC, CODRE,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (104, 1, '05.03.2024', '621200000000000', 5, 201, 'REC-2024-0312', 'N', 0, 12.40,
+  'Receita a classificar', 'F', 3, '99900001', '1', '5', '000', NULL);
+-- The IPTU tax itself is posted on an account with an empty specification (kind 0).
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (105, 1, '05.03.2024', '421120100000000', 5, 201, 'REC-2024-0310', 'N', 0, 1500.00,
+  'Arrecadação de IPTU – guias de março', NULL);
+
+-- Commitment (event 301): available credit and committed credit, one row without a
+-- project/activity (its ccc is two characters shorter).
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (111, 1, '07.03.2024', '622110000000000', 3, 301, 'EMP-2024-0301', 'N', 4800.00, 0,
+  'Empenho nº 301/2024 – manutenção do gabinete', 'F', '0101', '3.3.90.39.00', '2001', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (112, 1, '07.03.2024', '622130100000000', 3, 301, 'EMP-2024-0301', 'N', 0, 4800.00,
+  'Empenho nº 301/2024 – manutenção do gabinete', 'F', '0101', '3.3.90.39.00', '2001', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (113, 1, '07.03.2024', '622130100000000', 3, 301, 'EMP-2024-0302', 'N', 0, 950.00,
+  'Empenho nº 302/2024 – despesa sem projeto/atividade informado', 'F', '0101', '3.3.90.30.00', '  ', '1', '5', '000', NULL);
+
+-- Liquidation (event 302): liquidated credit with the act and the creditor; one without act date.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, ATO_DATA, NUMEROATO,
+  FORN_TIPO, FORN_IDENT)
+  VALUES (121, 1, '12.03.2024', '622130300000000', 3, 302, 'LIQ-2024-0301', 'N', 0, 4800.00,
+  'Liquidação do empenho nº 301/2024 – nota fiscal 8812', 'F', '28.02.2024', '101/2024', '1', '07.318.442/0001-15');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, ATO_DATA, NUMEROATO,
+  FORN_TIPO, FORN_IDENT)
+  VALUES (122, 1, '12.03.2024', '622130300000000', 3, 302, 'LIQ-2024-0302', 'N', 0, 950.00,
+  'Liquidação do empenho nº 302/2024', 'F', NULL, NULL, '2', '123.456.789-01');
+
+-- Payment (event 303): paid credit by year and creditor (a CPF, a CNPJ, a CNPJ under a CPF type),
+-- suppliers under a contract (15P with P) and as carried-over payables (07F with F), bank.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, ANO_DOC, FORN_TIPO, FORN_IDENT)
+  VALUES (131, 1, '15.03.2024', '622130400000000', 3, 303, 'PAG-2024-0301', 'N', 0, 4800.00,
+  'Pagamento do empenho nº 301/2024', 'F', 2024, '1', '07.318.442/0001-15');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, ANO_DOC, FORN_TIPO, FORN_IDENT)
+  VALUES (132, 1, '15.03.2024', '622130400000000', 3, 303, 'PAG-2024-0302', 'N', 0, 950.00,
+  'Pagamento do empenho nº 302/2024', 'F', 2024, '2', '123.456.789-01');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, ANO_DOC, FORN_TIPO, FORN_IDENT)
+  VALUES (133, 1, '15.03.2024', '622130400000000', 3, 303, 'PAG-2024-0303', 'N', 0, 210.00,
+  'Pagamento registrado com CNPJ no tipo de pessoa física', 'F', 2024, '2', '23.451.987/0001-40');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (134, 1, '15.03.2024', '213110100000000', 3, 303, 'PAG-2024-0301', 'N', 4800.00, 0,
+  'Baixa de fornecedores do exercício – contrato', 'P');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, NDOC, ANO_DOC)
+  VALUES (135, 1, '15.03.2024', '213110100000000', 3, 303, 'PAG-2024-0304', 'N', 7800.00, 0,
+  'Baixa de restos a pagar processados – empenho 2587/2023', 'F', '2587', 2023);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (136, 1, '15.03.2024', '111110100000000', 3, 303, 'PAG-2024-0301', 'N', 0, 12600.00,
+  'Pagamentos do dia 15/03/2024', 'F', 1, '001', '1234-5', '1', '5', '000', 1);
+
+-- Payroll (event 401, a manual entry): expense by movement type and source, payables by creditor,
+-- restitutable values (02P with P falls back to kind 0, 07F with F).
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, TIPO_MOV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (141, 1, '18.03.2024', '311110100000000', 10, 401, 'FOLHA-2024-03', 'N', 98000.00, 0,
+  'Folha de pagamento de março – servidores efetivos', 'F', '01', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FORN_TIPO, FORN_IDENT)
+  VALUES (142, 1, '18.03.2024', '211110100000000', 10, 401, 'FOLHA-2024-03', 'N', 0, 86000.00,
+  'Folha de pagamento de março – líquido a pagar', 'F', NULL, '04.612.385/0001-07');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FONINDUSO, FONGRUPO,
+  FONCODIGO, FONRO)
+  VALUES (143, 1, '18.03.2024', '218810100000000', 10, 401, 'FOLHA-2024-03', 'N', 0, 12000.00,
+  'Consignações da folha de março (retenção previdenciária)', 'P', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, NDOC, ANO_DOC)
+  VALUES (144, 1, '18.03.2024', '218810100000000', 10, 401, 'FOLHA-2024-03', 'N', 0, 0,
+  'Consignações de exercícios anteriores (sem valor no mês)', 'F', '77', 2023);
+
+-- Public debt (event 501): amortisation by debt (kind 10) and by law and contract (11P with P);
+-- one row whose debt number is not a number and one without debt.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, DIVIDA)
+  VALUES (151, 1, '20.03.2024', '221310100000000', 20, 501, 'DIV-2024-03', 'N', 8500.00, 0,
+  'Pagamento de precatório – parcela 3/10', 'P', '000015/2023');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, DIVIDA)
+  VALUES (152, 1, '20.03.2024', '222110101020304', 20, 501, 'DIV-2024-03', 'N', 25000.00, 0,
+  'Amortização do financiamento de pavimentação – Banco do Brasil', 'P', '000012/2021');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, DIVIDA)
+  VALUES (153, 1, '20.03.2024', '222110101020304', 20, 501, 'DIV-2024-03', 'N', 12000.00, 0,
+  'Amortização do financiamento habitacional – Caixa', NULL, '000013/2022');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, DIVIDA)
+  VALUES (154, 1, '20.03.2024', '221310100000000', 20, 501, 'DIV-2024-03', 'N', 3100.00, 0,
+  'Parcelamento previdenciário em negociação (número da dívida ainda não informado)', 'P', 'EM ANÁLISE');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, DIVIDA)
+  VALUES (155, 1, '20.03.2024', '221310100000000', 20, 501, 'DIV-2024-03', 'N', 1450.00, 0,
+  'Parcelamento previdenciário – INSS', 'P', '000014/2023');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, DIVIDA)
+  VALUES (156, 1, '20.03.2024', '222110101020304', 20, 501, 'DIV-2024-03', 'N', 0, 50000.00,
+  'Contratação de operação de crédito ainda sem registro da dívida', 'P', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (157, 1, '20.03.2024', '111110100000000', 20, 501, 'DIV-2024-03', 'N', 0, 50050.00,
+  'Pagamentos da dívida pública de março', 'F', 1, '001', '1234-5', '1', '5', '000', 1);
+
+-- Budget changes (event 601): every type of change.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, DESALD)
+  SELECT 160 + NLANC, 1, '22.03.2024', '522120100000000', 20, 601, 'DEC-045/2024', 'N', VALOR, 0,
+    'Decreto nº 45/2024 – alteração orçamentária nº ' || NLANC, NULL, NLANC
+  FROM DESALD;
+
+-- Contracts and agreements (event 701): a contract, an agreement, neither.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTRATO, ANO_CONTRATO,
+  CONVENIO, ANO_CONV, FORN_TIPO, FORN_IDENT)
+  VALUES (171, 1, '25.03.2024', '812110100000000', 20, 701, 'CTR-2024-03', 'N', 0, 154000.00,
+  'Execução do contrato nº 011/2024 – pavimentação', NULL, 3, 2024, NULL, NULL, '1', '07.318.442/0001-15');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTRATO, ANO_CONTRATO,
+  CONVENIO, ANO_CONV, FORN_TIPO, FORN_IDENT)
+  VALUES (172, 1, '25.03.2024', '812110100000000', 20, 701, 'CTR-2024-03', 'N', 0, 36000.00,
+  'Repasse do convênio nº 0034/2023 à APAE', NULL, NULL, NULL, 1, 2023, '1', '03.118.526/0001-34');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTRATO, ANO_CONTRATO,
+  CONVENIO, ANO_CONV, FORN_TIPO, FORN_IDENT)
+  VALUES (173, 1, '25.03.2024', '812110100000000', 20, 701, 'CTR-2024-03', 'N', 0, 1200.00,
+  'Serviço eventual sem contrato nem convênio', NULL, NULL, NULL, NULL, NULL, '2', '987.654.321-00');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTRATO, ANO_CONTRATO,
+  CONVENIO, ANO_CONV, FORN_TIPO, FORN_IDENT)
+  VALUES (174, 1, '25.03.2024', '812110100000000', 20, 701, 'CTR-2024-03', 'N', 0, 800.00,
+  'Contrato nº 008/2024 ainda sem número no tribunal', NULL, 2, 2024, NULL, NULL, '1', '23.451.987/0001-40');
+
+-- Carried-over payables (event 702): by entity, year and document.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, NDOC, ANO_DOC)
+  VALUES (181, 1, '26.03.2024', '631100000000000', 20, 702, 'RP-2024-03', 'N', 5400.00, 0,
+  'Liquidação de restos a pagar não processados – empenho 1876/2023', 'F', '1876', 2023);
+
+-- Controls (event 801): source, destination (no detail), project/activity, guarantees,
+-- another unit, other controls, cash without specification, advances with a blank one.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FONINDUSO, FONGRUPO,
+  FONCODIGO, FONRO)
+  VALUES (191, 1, '27.03.2024', '711110100000000', 29, 801, 'CTL-2024-03', 'N', 1500.00, 0,
+  'Controle da disponibilidade – arrecadação de março', 'F', '1', '1', '500', 4);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FONINDUSO, FONGRUPO,
+  FONCODIGO, FONRO)
+  VALUES (192, 1, '27.03.2024', '821110100000000', 29, 801, 'CTL-2024-03', 'N', 0, 1500.00,
+  'Controle da disponibilidade – arrecadação de março', 'F', '1', '1', '500', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CDPROJATIV)
+  VALUES (193, 1, '27.03.2024', '893110100000000', 29, 801, 'CTL-2024-03', 'N', 0, 4800.00,
+  'Execução da atividade de manutenção do gabinete', NULL, '2001');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (194, 1, '27.03.2024', '894110100000000', 29, 801, 'CTL-2024-03', 'N', 0, 20000.00,
+  'Garantia contratual recebida – caução', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODIF)
+  VALUES (195, 1, '27.03.2024', '121110100000000', 29, 801, 'CTL-2024-03', 'N', 3200.00, 0,
+  'Valores a receber do Fundo Estadual de Saúde', 'P', 205);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (196, 1, '27.03.2024', '121110100000000', 29, 801, 'CTL-2024-03', 'N', 700.00, 0,
+  'Valores a receber de unidade gestora não identificada', 'P');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (197, 1, '27.03.2024', '895110100000000', 29, 801, 'CTL-2024-03', 'N', 0, 100.00,
+  'Outros controles – sem detalhamento no tribunal', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (198, 1, '27.03.2024', '111110200000000', 29, 801, 'CTL-2024-03', 'N', 35.00, 0,
+  'Suprimento do caixa', 'p');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (199, 1, '27.03.2024', '113110100000000', 29, 801, 'CTL-2024-03', 'N', -35.00, 0,
+  'Adiantamento de suprimento de fundos devolvido (lançamento com valor negativo)', NULL);
+
+-- Reversal (event 302 again): a liquidation reversed in March.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, ATO_DATA, NUMEROATO,
+  FORN_TIPO, FORN_IDENT)
+  VALUES (201, 1, '28.03.2024', '622130300000000', 3, 302, 'LIQ-2024-0302', 'S', 950.00, 0,
+  'Estorno da liquidação do empenho nº 302/2024 – nota fiscal emitida com erro; a história deste estorno é longa de '
+  || 'propósito para mostrar que apenas os primeiros cento e cinquenta caracteres do histórico vão para o arquivo do tribunal',
+  'F', '30.12.1899', '', '2', '123.456.789-01');
+
+-- Entry types around the month rules: type 1 (never), 2 (January only), 30 and 32 (December only).
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (211, 1, '29.03.2024', '237110100000000', 1, 901, 'AJ-2024-03', 'N', 10.00, 0, 'Lançamento de tipo 1', 'P');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (212, 1, '29.03.2024', '237110100000000', 2, 902, 'AJ-2024-03', 'N', 20.00, 0, 'Lançamento de tipo 2 fora de janeiro', 'P');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (213, 1, '29.03.2024', '237110100000000', 30, 903, 'AJ-2024-03', 'N', 30.00, 0, 'Lançamento de tipo 30 fora de dezembro', 'P');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (214, 1, '29.03.2024', '237110100000000', 32, 904, 'AJ-2024-03', 'N', 40.00, 0, 'Lançamento de encerramento fora de dezembro', 'P');
+
+-- Rows outside the file: no account, an account outside the court chart.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (221, 1, '29.03.2024', NULL, 5, 905, 'SEM-CONTA', 'N', 10.00, 0, 'Lançamento sem conta', 'F');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (222, 1, '29.03.2024', '999999999999999', 5, 905, 'FORA-PLANO', 'N', 10.00, 0, 'Conta fora do plano do tribunal', 'F');
+
+-- March, the other entities: the Chamber (its daily journal is locked up to 31/03), the pension
+-- institute, the health fund, and the water service without a court code.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (301, 2, '08.03.2024', '111110100000000', 5, 210, 'DUOD-2024-03', 'N', 420000.00, 0,
+  'Duodécimo de março recebido da Prefeitura', 'F', 3, '001', '1234-5', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (302, 2, '08.03.2024', '622130100000000', 3, 301, 'EMP-CAM-0031', 'N', 0, 18500.00,
+  'Empenho da energia elétrica da Câmara', 'F', '0201', '3.3.90.39.00', '2010', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (303, 2, '08.03.2024', '622110000000000', 3, 301, 'EMP-CAM-0031', 'N', 18500.00, 0,
+  'Empenho da energia elétrica da Câmara', 'F', '0201', '3.3.90.39.00', '2010', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, TIPO_MOV, FONINDUSO,
+  FONGRUPO, FONCODIGO, FONRO)
+  VALUES (311, 3, '18.03.2024', '311110100000000', 10, 401, 'FOLHA-IPREV-03', 'N', 14000.00, 0,
+  'Folha de pagamento de março – aposentados e pensionistas', 'F', '02', '1', '8', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (321, 4, '11.03.2024', '622130100000000', 3, 301, 'EMP-FMS-0040', 'N', 0, 289000.00,
+  'Empenho da ambulância – ata de registro de preços', 'F', '0401', '4.4.90.52.00', '1003', '1', '6', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (331, 5, '14.03.2024', '111110100000000', 5, 201, 'SAAE-2024-03', 'N', 61200.00, 0,
+  'Arrecadação de tarifas de água de março', 'F', 6, '104', '0823', '1', '5', '000', 1);
+
+-- December: closing entries (types 30 and 32) beside an ordinary one.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (901, 1, '31.12.2024', '237110100000000', 30, 950, 'ENC-2024', 'N', 0, 1000.00, 'Apuração do resultado do exercício', 'P');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (902, 1, '31.12.2024', '237110100000000', 32, 951, 'ENC-2024', 'N', 1000.00, 0, 'Encerramento das contas de resultado', 'P');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (903, 1, '20.12.2024', '111110200000000', 5, 952, 'DEZ-2024', 'N', 50.00, 0, 'Suprimento do caixa de dezembro', 'F');
+
+/* ---------------------------------------------------------------------------------------------
+ * Journal of the routine commitments of sql/amostra.sql (January to March): the commitment
+ * (available and committed credit) and the payment (suppliers and bank) of each, four rows.
+ * SEQUENCIA 100000 * month + 4 * i + 0..3; events 300 + kind and 330 + kind of the routine block.
+ * ------------------------------------------------------------------------------------------- */
+
+SET TERM ^ ;
+
+EXECUTE BLOCK
+AS
+  DECLARE pk INTEGER;
+  DECLARE mes INTEGER;
+  DECLARE i INTEGER;
+  DECLARE ug INTEGER;
+  DECLARE codlo VARCHAR(15);
+  DECLARE catec VARCHAR(20);
+  DECLARE projativ VARCHAR(10);
+  DECLARE foninduso VARCHAR(1);
+  DECLARE fongrupo VARCHAR(1);
+  DECLARE foncodigo VARCHAR(3);
+  DECLARE valor NUMERIC(18,2);
+  DECLARE d_emp DATE;
+  DECLARE d_pag DATE;
+  DECLARE nempg INTEGER;
+  DECLARE credor VARCHAR(18);
+  DECLARE conta INTEGER;
+  DECLARE seq INTEGER;
+  DECLARE evento INTEGER;
+BEGIN
+  FOR SELECT D.PKEMP, D.NEMPG, D.DATAE, D.VADEM, B.EMPRESA, E.CODLO_TCE,
+             B.CATEGORIA || '.' || B.GRUPO || '.' || B.MODALIDADE || '.' || B.ELEMENTO || '.00', B.PROJATIV,
+             B.FONINDUSO, B.FONGRUPO, B.FONCODIGO, S.DTPAG, F.INSMF
+        FROM DESPES D
+        INNER JOIN DESDIS B ON B.FICHA = D.FICHA
+        INNER JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA
+        INNER JOIN DESSUB S ON S.PKEMP = D.PKEMP AND S.NUMSUB = 1
+        INNER JOIN DESFOR F ON F.CODIF = D.CODIF
+       WHERE D.PKEMP BETWEEN 110001 AND 130900
+        INTO :pk, :nempg, :d_emp, :valor, :ug, :codlo, :catec, :projativ, :foninduso, :fongrupo, :foncodigo, :d_pag, :credor
+  DO
+  BEGIN
+    mes = (pk - 100000) / 10000;
+    i = pk - 100000 - mes * 10000;
+    seq = 100000 * mes + 4 * i;
+    evento = 300 + MOD(i, 12);
+    conta = DECODE(ug, 1, 1, 2, 3, 3, 7, 4, 4, 6);
+
+    INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC,
+      CDPROJATIV, FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+    VALUES (:seq, :ug, :d_emp, '622110000000000', 3, :evento, 'EMP-' || :nempg, 'N', :valor, 0,
+      'Empenho nº ' || :nempg || '/2024', 'F', :codlo, :catec, :projativ, :foninduso, :fongrupo, :foncodigo, 1);
+    INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC,
+      CDPROJATIV, FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+    VALUES (:seq + 1, :ug, :d_emp, '622130100000000', 3, :evento, 'EMP-' || :nempg, 'N', 0, :valor,
+      'Empenho nº ' || :nempg || '/2024', 'F', :codlo, :catec, :projativ, :foninduso, :fongrupo, :foncodigo, 1);
+    INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+    VALUES (:seq + 2, :ug, :d_pag, '213110100000000', 3, :evento + 30, 'PAG-' || :nempg, 'N', :valor, 0,
+      'Pagamento do empenho nº ' || :nempg || '/2024 – fornecedor ' || COALESCE(:credor, 'sem documento'), 'P');
+    INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+      FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+    VALUES (:seq + 3, :ug, :d_pag, '111110100000000', 3, :evento + 30, 'PAG-' || :nempg, 'N', 0, :valor,
+      'Pagamento do empenho nº ' || :nempg || '/2024', 'F', :conta,
+      (SELECT BANCO FROM DESCON WHERE CONTA = :conta), (SELECT AGENCIA FROM DESCON WHERE CONTA = :conta),
+      :foninduso, :fongrupo, :foncodigo, 1);
+  END
+END^
+
+SET TERM ; ^
+
+/* ---------------------------------------------------------------------------------------------
+ * Bank reconciliation items (CONCBANCARIA): pending and regularised items of every group and
+ * document kind, up to and after the end of March.
+ * ------------------------------------------------------------------------------------------- */
+
+-- Pending items of the city hall's accounts: a bank debit not posted, a bank credit not posted,
+-- a posted debit and a posted credit not in the statement; the amount rules (credit only; debit
+-- and credit both filled); every document kind.
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (1, 1, 1, 'EXTRATO', 6, '29.02.2024', NULL, 'Tarifa de manutenção de conta não contabilizada', 0, 125.50, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (2, 1, 2, 'EXTRATO', 7, '15.03.2024', NULL, 'Rendimento de aplicação creditado pelo banco', 10.00, 20.00, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (3, 1, 3, 'TESOURARIA', 1, '27.03.2024', '850112', 'Cheque emitido não compensado – Construtora Rio Mamoré', 4800.00, 0, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (4, 1, 4, 'TESOURARIA', 5, '28.03.2024', 'DA-0328', 'Depósito contabilizado não creditado pelo banco', 0, 3200.00, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (5, 2, 1, 'EXTRATO', 4, '20.03.2024', NULL, 'Débito de convênio de arrecadação', 0, 88.90, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (6, 2, 3, 'TESOURARIA', 2, '21.03.2024', 'TED-5521', 'Transferência contabilizada não debitada', 1500.00, 0, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (7, 2, 4, 'TESOURARIA', 3, '22.03.2024', 'OB-0091', 'Ordem bancária contabilizada não creditada', 0, 730.00, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (8, 2, 2, 'EXTRATO', 8, '25.03.2024', NULL, 'Depósito identificado não contabilizado', 0, 412.00, NULL);
+-- Regularised on or before the end of March (not in the March file) and after it (still pending
+-- in March).
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (9, 1, 3, 'TESOURARIA', 1, '10.02.2024', '850099', 'Cheque compensado em março', 2100.00, 0, '18.03.2024');
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (10, 1, 1, 'EXTRATO', 6, '25.03.2024', NULL, 'Tarifa regularizada em abril', 0, 45.00, '05.04.2024');
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (11, 1, 3, 'TESOURARIA', 1, '31.03.2024', '850120', 'Cheque compensado no último dia do mês', 600.00, 0, '31.03.2024');
+-- Regularised in an earlier exercise (never listed), dated after March (not in March), in the
+-- Chamber's and the health fund's accounts, in the account outside the court's banks, and in the
+-- water service's account (no court code).
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (12, 1, 3, 'TESOURARIA', 1, '20.11.2023', '849001', 'Cheque de 2023 compensado em dezembro', 320.00, 0, '05.12.2023');
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (13, 1, 4, 'TESOURARIA', 5, '03.04.2024', 'DA-0403', 'Depósito de abril', 0, 980.00, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (14, 3, 3, 'TESOURARIA', 1, '26.03.2024', '000311', 'Cheque da Câmara não compensado', 2750.00, 0, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (15, 4, 1, 'EXTRATO', 6, '12.03.2024', NULL, 'Tarifa do bloco de manutenção', 0, 32.00, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (16, 5, 1, 'EXTRATO', 6, '12.03.2024', NULL, 'Tarifa da aplicação vinculada', 0, 15.00, NULL);
+INSERT INTO CONCBANCARIA (REG, CONTA, GRUPO, ORIGEM, TIPODOCFINAN, DTLAN, CHEQN, NOME, DEBIT, CREDI, DTREGULARIZA)
+  VALUES (17, 6, 2, 'EXTRATO', 7, '19.03.2024', NULL, 'Crédito não identificado do SAAE', 0, 210.00, NULL);
+
+COMMIT;

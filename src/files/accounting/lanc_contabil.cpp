@@ -1,0 +1,233 @@
+#include "files/accounting/lanc_contabil.h"
+
+#include "accounts/IPCASP.h"
+#include "db/FbConexao.h"
+#include "files/accounting/conta_corrente_tag.h"
+#include "files/accounting/sequencia_sagres.h"
+#include "files/registro.h"
+#include "format/ret.h"
+
+#include <map>
+
+namespace tcero {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kTipoContaCorrente = ExpressaoTipoContaCorrente(u"CONDIA_TCE"_s);
+
+/// The month, as every query of the file restricts it.
+QString FiltroDoMes(const TdmGerador& g)
+{
+    return u"(CONDIA_TCE.DATAE >= '"_s + g.FiltroTela.DtIni + u"' AND CONDIA_TCE.DATAE <= '"_s + g.FiltroTela.DtFim + u"') "_s;
+}
+
+/// Creditor of a debt, by the name of the creditor (upper-cased).
+const QString kCredorDivida = uR"(CASE WHEN UPPER(F.NOME) LIKE '%BANCO NACIONAL DE DESENVOLVIMENTO%' OR UPPER(F.NOME) LIKE '%BNDES%' THEN '01' )"
+    uR"(WHEN UPPER(F.NOME) LIKE '%BANCO INTERAMERICANO DE DESENVOLVIMENTO%' OR UPPER(F.NOME) LIKE '%BID%' THEN '02' )"
+    uR"(WHEN UPPER(F.NOME) LIKE '%BANCO DO BRASIL%' THEN '03' )"
+    uR"(WHEN UPPER(F.NOME) LIKE '%CAIXA ECONÔMICA FEDERAL%' OR UPPER(F.NOME) LIKE '%CEF%' THEN '04' )"
+    uR"(WHEN UPPER(F.NOME) LIKE '%DELEGACIA DA RECEITA FEDERAL DO BRASIL%' OR UPPER(F.NOME) LIKE '%MINISTÉRIO DA FAZENDA%' )"
+    uR"(OR UPPER(F.NOME) LIKE '%PROCURADORIA GERAL DA FAZENDA NACIONAL%' THEN '05' )"
+    uR"(WHEN UPPER(F.NOME) LIKE '%INSTITUTO NACIONAL DO SEGURO SOCIAL%' OR UPPER(F.NOME) LIKE '%INSS%' THEN '06' )"
+    uR"(WHEN UPPER(F.NOME) LIKE '%JUSTIÇA FEDERAL%' OR UPPER(F.NOME) LIKE '%JUSTIÇA DO TRABALHO%' )"
+    uR"(OR UPPER(F.NOME) LIKE '%JUSTIÇA TRABALHISTA%' THEN '07' )"
+    uR"(WHEN UPPER(F.NOME) LIKE '%JUSTIÇA ESTADUAL%' OR UPPER(F.NOME) LIKE '%JUSTIÇA DO ESTADO%' THEN '08' )"
+    uR"(WHEN UPPER(F.NOME) LIKE '%SECRETARIA ESTADUAL DE FAZENDA%' THEN '09' )"
+    uR"(WHEN UPPER(F.NOME) LIKE '%REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL%' OR UPPER(F.NOME) LIKE '%RPPS%' THEN '10' )"
+    uR"(WHEN DIV.NDIV IS NOT NULL THEN '99' ELSE NULL END AS CREDOR_DIV)"_s;
+
+/// Kind of budget change of the linked change (DE) on its budget line (DD).
+const QString kTipoAlteracao = uR"(CASE WHEN DE.IE = 2 AND DD.FONCODIGO NOT IN ('12', '13', '14') THEN '02' )"
+    uR"(WHEN (DE.IE = 1 AND DD.FUNCAO NOT IN ('77', '99')) OR DE.IE = 8 OR DE.IE = 9 THEN '03' )"
+    uR"(WHEN DE.IE = 4 THEN '04' )"
+    uR"(WHEN DE.IE = 1 AND DD.FUNCAO IN ('77', '99') THEN '05' )"
+    uR"(WHEN DE.IE = 2 AND DD.FONCODIGO IN ('12', '13', '14') THEN '06' )"
+    uR"(WHEN DE.IE = 3 AND DD.FONCODIGO IN ('11', '33') THEN '07' )"
+    uR"(WHEN DE.IE = 3 AND DD.FONCODIGO NOT IN ('11', '33') THEN '08' )"
+    uR"(WHEN DE.IE = 5 THEN '09' ELSE NULL END AS DECRETO_TIPOALT)"_s;
+
+/// The debt of a journal row: DIVIDA holds its number in the first six characters and its year
+/// in characters 8 to 11. A row whose number is not an integer has no debt (a cast of every row's
+/// text would stop the whole query at the first such row).
+const QString kDividaDaLinha = uR"(CASE WHEN TRIM(SUBSTRING(CONDIA_TCE.DIVIDA FROM 1 FOR 6)) SIMILAR TO '[+\-]?[0-9]+' ESCAPE '\' )"
+    uR"(THEN CAST(SUBSTRING(CONDIA_TCE.DIVIDA FROM 1 FOR 6) AS INTEGER) END)"_s;
+
+const QString kColunasComuns =
+    u"SELECT DISTINCT CONDIA_TCE.SEQ_SAGRES, CONDIA_TCE.SEQUENCIA, CONPLA_TCE.TITCO AS BALCO_NOME, CONDIA_TCE.DATAE, "_s
+    u"TABEMPRESA.EMPRESA, TABEMPRESA.CGC, CTR.SACOP AS CONTRATO_TCE, CCV.numconv_padraotce AS CONVENIO_TCE, "_s
+    u"CTB.CONTAC AS CONTA_BANCARIA_TCE, DIV.ANODIV AS ANO_DIVIDA, DIV.NDIV AS NUMERO_DIVIDA, "_s
+    u"COALESCE(F.AUDESP_NUMERO, '00000000000000') AS DOC_CREDOR, EXTRACT(YEAR FROM DIV.LEI_DATA) AS ANO_LEI_AUTORIZA, "_s
+    u"DIV.LEI AS NRO_LEI_AUTORIZA, CTR_DIV.ANO AS ANO_CONTRATO_DIV, CTR_DIV.SACOP AS CONTRATO_TCE_DIV, "_s
+    u"FO.AUDESP_NUMERO AS UNID_GESTORA, "_s
+    + kCredorDivida
+    + u", CASE WHEN DIV.NATUREZA_TCE = '01' THEN '01' ELSE '02' END AS NATUREZA_PRECAT, "_s
+      u"CASE WHEN DIV.ORIGEM_PROCESSO = '01' THEN '01' WHEN DIV.ORIGEM_PROCESSO = '02' THEN '02' ELSE '03' END AS ORIGEM_PRECAT, "_s
+      u"CASE WHEN RD.CODRE LIKE '9%' AND RD.CODRE NOT LIKE '999%' THEN SUBSTRING(RD.CODRE FROM 1 FOR 2) ELSE '00' END AS TIPO_RECEITA, "_s
+    + kTipoAlteracao + u", "_s + kTipoContaCorrente
+    + u" AS ESPECIFIC, "_s
+      u"CASE WHEN CONDIA_TCE.ESTORNO = 'S' THEN 'S' ELSE 'N' END AS ESTORNO, "_s
+      u"CASE WHEN CONDIA_TCE.IE = '10' THEN 'S' ELSE 'N' END AS MANUAL, "_s
+      u"CASE WHEN (CONDIA_TCE.CREDI > 0) OR (CONDIA_TCE.DEBIT < 0) THEN '01' "_s
+      u"WHEN (CONDIA_TCE.CREDI < 0) OR (CONDIA_TCE.DEBIT > 0) THEN '02' ELSE '00' END AS TIPO, "_s
+      u"CAST(CASE WHEN CONDIA_TCE.CREDI < 0 THEN -CONDIA_TCE.CREDI WHEN CONDIA_TCE.DEBIT < 0 THEN -CONDIA_TCE.DEBIT "_s
+      u"WHEN CONDIA_TCE.CREDI > 0 THEN CONDIA_TCE.CREDI WHEN CONDIA_TCE.DEBIT > 0 THEN CONDIA_TCE.DEBIT ELSE 0 END "_s
+      u"AS NUMERIC(18,2)) AS VALOR, "_s
+      u"CONDIA_TCE.DATAE AS DATAE, SUBSTRING(CONDIA_TCE.DISCRI FROM 1 FOR 150) AS DISCRI, "_s
+      u"COALESCE(CONDIA_TCE.ISF, CONPLA_TCE.IDENTIFICADOR_SUP_FINAN) AS ISF, "_s;
+
+const QString kJuncoes = u" FROM CONDIA_TCE "_s
+                         u"INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "_s
+                         u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG "_s
+                         u"LEFT JOIN CONTRATOS CTR ON CTR.CODIGO = CONDIA_TCE.CONTRATO "_s
+                         u"LEFT JOIN CADCONV CCV ON CCV.CONVENIO = CONDIA_TCE.CONVENIO "_s
+                         u"LEFT JOIN DESCON CTB ON CTB.CONTA = CONDIA_TCE.CONTA "_s
+                         u"LEFT JOIN DIVIDA DIV ON DIV.NDIV = "_s
+    + kDividaDaLinha
+    + u" AND DIV.ANODIV = SUBSTRING(CONDIA_TCE.DIVIDA FROM 8 FOR 4) "_s
+      u"LEFT JOIN DESFOR F ON F.CODIF = DIV.CODIF "_s
+      u"LEFT JOIN CONTRATOS CTR_DIV ON CTR_DIV.CODIGO = DIV.CONTRATO "_s
+      u"LEFT JOIN RECDIS RD ON RD.FICHA = CONDIA_TCE.FICHA_REC "_s
+      u"LEFT JOIN DESFOR FO ON FO.CODIF = COALESCE(CONDIA_TCE.CODIF, TABEMPRESA.CODIF) "_s
+      u"LEFT JOIN DESALD DE ON DE.NLANC = CONDIA_TCE.DESALD "_s
+      u"LEFT JOIN DESDIS DD ON DD.FICHA = DE.FICHA "_s;
+
+/// One entry group: its number and conta-corrente kind.
+struct Grupo {
+    qint64 numero;
+    QString tipo;
+};
+
+/// The rows of one kind over the month, read forwards in entry-number order.
+struct LeituraDoTipo {
+    FbCursor cursor;
+    bool temLinha = false;
+
+    qint64 NumeroAtual() const { return cursor.Linha()[0].toLongLong(); }
+    void Avancar() { temLinha = cursor.Proxima(); }
+};
+
+/// The records of LancContabil: the groups of the group query, each with its rows taken from the
+/// query of its kind. The queries of all kinds are open together and read in step with the groups.
+class FonteLancContabil final : public FonteRegistros {
+public:
+    explicit FonteLancContabil(TdmGerador& g)
+        : FG(g), FT(g.Banco().Transacao()), FTipos(TiposProjAtiv::Ler(FT))
+    {
+        const QString sqlGrupos = SqlGruposLancContabil(g);
+        for (const FbLinha& l : FT.Consultar(sqlGrupos))
+            FGrupos.push_back({l[0].toLongLong(), l[1]});
+        g.SetSqlMemo(u"LancContabil.xml"_s, sqlGrupos);
+
+        const std::shared_ptr<IPCASP> pcasp = FGrupos.empty() ? nullptr : g.getPCASP_OBJ();
+        for (const Grupo& grupo : FGrupos) {
+            if (FLeituras.contains(grupo.tipo))
+                continue;
+            const QString sql = RetornaSQLLancContabil(g, *pcasp, grupo.tipo);
+            LeituraDoTipo leitura{FT.Preparar(sql).Abrir({grupo.tipo})};
+            g.SetSqlMemo(u"LancContabil.xml - Conta Corrente:"_s + grupo.tipo, sql);
+            leitura.Avancar();
+            FLeituras.emplace(grupo.tipo, std::move(leitura));
+        }
+    }
+
+    int Quantidade() const override { return static_cast<int>(FGrupos.size()); }
+
+    bool Proximo(std::vector<FbLinha>& linhas) override
+    {
+        linhas.clear();
+        if (FProximo == FGrupos.size())
+            return false;
+        const Grupo& grupo = FGrupos[FProximo++];
+        LeituraDoTipo& leitura = FLeituras.at(grupo.tipo);
+        // Rows of an entry number that has no group (written meanwhile by someone else) are passed over.
+        while (leitura.temLinha && leitura.NumeroAtual() < grupo.numero)
+            leitura.Avancar();
+        while (leitura.temLinha && leitura.NumeroAtual() == grupo.numero) {
+            linhas.push_back(leitura.cursor.Linha());
+            leitura.Avancar();
+        }
+        return true;
+    }
+
+    void Escrever(IZavXmlSaxBuilder& xml, const FbLinha& l) override
+    {
+        if (FG.EventLabel)
+            FG.EventLabel(u"campo CONDIA_TCE.SEQUENCIA: "_s + Campo(l, "SEQUENCIA") + u", campo CONDIA_TCE.SEQ_SAGRES: "_s
+                          + Campo(l, "SEQ_SAGRES"));
+        Tag(xml, u"cnpj"_s, ToReplace(Campo(l, "CGC")));
+        Tag(xml, u"num"_s, Ret(u"N"_s, Campo(l, "SEQ_SAGRES"), 16));
+        Tag(xml, u"data"_s, Ret(u"D"_s, Campo(l, "DATAE"), 10));
+        Tag(xml, u"cod"_s, Campo(l, "BALCO").left(9));
+        PreencheTagContaCorrente(xml, l, FTipos);
+        Tag(xml, u"tipo"_s, Campo(l, "TIPO"));
+        Tag(xml, u"his"_s, Campo(l, "DISCRI"));
+        Tag(xml, u"val"_s, Ret(u"V"_s, Campo(l, "VALOR"), 16));
+        Tag(xml, u"est"_s, Campo(l, "ESTORNO"));
+        const QString isf = Campo(l, "ISF");
+        if (isf == u"P" || isf == u"F")
+            Tag(xml, u"asf"_s, isf);
+        Tag(xml, u"manual"_s, Campo(l, "MANUAL"));
+    }
+
+private:
+    TdmGerador& FG;
+    FbTransacao FT;
+    TiposProjAtiv FTipos;
+    std::vector<Grupo> FGrupos;
+    std::size_t FProximo = 0;
+    std::map<QString, LeituraDoTipo> FLeituras;
+};
+
+} // namespace
+
+QString MovFiltroDoMes(const QString& Mes)
+{
+    if (Mes == u"01")
+        return u" AND CONDIA_TCE.IE >= 2 AND CONDIA_TCE.IE < 30 "_s;
+    if (Mes < u"12")
+        return u" AND CONDIA_TCE.IE > 2 AND CONDIA_TCE.IE < 30 "_s;
+    return u" AND CONDIA_TCE.IE > 2 "_s;
+}
+
+QString SqlGruposLancContabil(const TdmGerador& g)
+{
+    return u"SELECT DISTINCT CONDIA_TCE.SEQ_SAGRES, "_s + kTipoContaCorrente
+        + u" AS ESPECIFIC FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "_s
+          u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG WHERE     "_s
+        + FiltroDoMes(g) + u"AND (NOT CONDIA_TCE.SEQ_SAGRES IS NULL) "_s + g.MovFiltro + u" "_s + g.FiltroEmpresa + u" "_s
+        + u"ORDER by 1, 2"_s;
+}
+
+QString ColunasLancContabil(const IPCASP& pcasp, const QString& ATipoContaCorrente)
+{
+    QString campos = pcasp.GetCampos_ContaCorrente(NumeroTipoContaCorrente(ATipoContaCorrente), u"S"_s).text();
+    if (campos.trimmed().isEmpty())
+        campos = u" CONDIA_TCE.UG, CONDIA_TCE.BALCO "_s;
+    return kColunasComuns + campos + kJuncoes;
+}
+
+QString RetornaSQLLancContabil(const TdmGerador& g, const IPCASP& pcasp, const QString& ATipoContaCorrente)
+{
+    return ColunasLancContabil(pcasp, ATipoContaCorrente) + u"WHERE "_s + FiltroDoMes(g) + u" AND (NOT CONDIA_TCE.BALCO IS NULL) "_s
+        + u" AND (NOT CONDIA_TCE.SEQ_SAGRES IS NULL) "_s + u" AND "_s + kTipoContaCorrente + u" = ? "_s + g.MovFiltro + g.FiltroEmpresa
+        + u" ORDER BY CONDIA_TCE.SEQ_SAGRES, CONDIA_TCE.SEQUENCIA"_s;
+}
+
+DefinicaoArquivo ArquivoLancContabil()
+{
+    DefinicaoArquivo a;
+    a.tipo = u"LancContabil"_s;
+    a.titulo = u"LANÇAMENTOS CONTÁBEIS"_s;
+    a.elemento = u"LancContabil"_s;
+    a.preparar = [](TdmGerador& g) {
+        g.MovFiltro = MovFiltroDoMes(g.FiltroTela.Mes);
+        AcertaSequenciaSAGRES(g.Banco(), g.FiltroTela.DtIni, g.FiltroTela.DtFim, g.FiltroEmpresa);
+        return false;
+    };
+    a.fonte = [](TdmGerador& g) -> std::unique_ptr<FonteRegistros> { return std::make_unique<FonteLancContabil>(g); };
+    return a;
+}
+
+} // namespace tcero
