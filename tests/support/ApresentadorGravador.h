@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     std::vector<Mensagem> perguntasTexto;   // input boxes asked: title, prompt (as texto)
     std::deque<QString> textos;             // answers to input boxes, in order
     std::vector<std::shared_ptr<AguardeGravado>> aguardes;   // every wait window, in creation order
+    /// Called at every progress step of a wait window (a test looks at the database meanwhile).
+    std::function<void(int posicao, int maximo)> aoProgredir;
 };
 
 /// Installs a fresh recorder for the lifetime of this object and gives access to it.

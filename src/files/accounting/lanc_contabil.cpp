@@ -156,19 +156,7 @@ public:
         if (FG.EventLabel)
             FG.EventLabel(u"campo CONDIA_TCE.SEQUENCIA: "_s + Campo(l, "SEQUENCIA") + u", campo CONDIA_TCE.SEQ_SAGRES: "_s
                           + Campo(l, "SEQ_SAGRES"));
-        Tag(xml, u"cnpj"_s, ToReplace(Campo(l, "CGC")));
-        Tag(xml, u"num"_s, Ret(u"N"_s, Campo(l, "SEQ_SAGRES"), 16));
-        Tag(xml, u"data"_s, Ret(u"D"_s, Campo(l, "DATAE"), 10));
-        Tag(xml, u"cod"_s, Campo(l, "BALCO").left(9));
-        PreencheTagContaCorrente(xml, l, FTipos);
-        Tag(xml, u"tipo"_s, Campo(l, "TIPO"));
-        Tag(xml, u"his"_s, Campo(l, "DISCRI"));
-        Tag(xml, u"val"_s, Ret(u"V"_s, Campo(l, "VALOR"), 16));
-        Tag(xml, u"est"_s, Campo(l, "ESTORNO"));
-        const QString isf = Campo(l, "ISF");
-        if (isf == u"P" || isf == u"F")
-            Tag(xml, u"asf"_s, isf);
-        Tag(xml, u"manual"_s, Campo(l, "MANUAL"));
+        EscreverLancContabil(xml, l, FTipos);
     }
 
 private:
@@ -181,6 +169,23 @@ private:
 };
 
 } // namespace
+
+void EscreverLancContabil(IZavXmlSaxBuilder& xml, const FbLinha& l, const TiposProjAtiv& tipos)
+{
+    Tag(xml, u"cnpj"_s, ToReplace(Campo(l, "CGC")));
+    Tag(xml, u"num"_s, Ret(u"N"_s, Campo(l, "SEQ_SAGRES"), 16));
+    Tag(xml, u"data"_s, Ret(u"D"_s, Campo(l, "DATAE"), 10));
+    Tag(xml, u"cod"_s, Campo(l, "BALCO").left(9));
+    PreencheTagContaCorrente(xml, l, tipos);
+    Tag(xml, u"tipo"_s, Campo(l, "TIPO"));
+    Tag(xml, u"his"_s, Campo(l, "DISCRI"));
+    Tag(xml, u"val"_s, Ret(u"V"_s, Campo(l, "VALOR"), 16));
+    Tag(xml, u"est"_s, Campo(l, "ESTORNO"));
+    const QString isf = Campo(l, "ISF");
+    if (isf == u"P" || isf == u"F")
+        Tag(xml, u"asf"_s, isf);
+    Tag(xml, u"manual"_s, Campo(l, "MANUAL"));
+}
 
 QString MovFiltroDoMes(const QString& Mes)
 {

@@ -9,7 +9,10 @@
 
 namespace tcero {
 
+class FbLinha;
 class IPCASP;
+class IZavXmlSaxBuilder;
+class TiposProjAtiv;
 
 DefinicaoArquivo ArquivoLancContabil();
 
@@ -25,6 +28,9 @@ QString SqlGruposLancContabil(const TdmGerador& g);
 /// common columns, then the kind's conta-corrente columns from the rules object (UG and BALCO when
 /// it has none). Throws ConversionError for a kind text without digits.
 QString ColunasLancContabil(const IPCASP& pcasp, const QString& ATipoContaCorrente);
+
+/// Writes the children of one LancContabil element from a row of the entry query.
+void EscreverLancContabil(IZavXmlSaxBuilder& xml, const FbLinha& linha, const TiposProjAtiv& tipos);
 
 /// The entry query of one kind over the whole month: every row of the kind's groups, ordered by
 /// entry number and then by journal row (SEQUENCIA). Its one parameter is the kind text. The
