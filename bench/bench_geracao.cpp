@@ -11,6 +11,7 @@
 #include "config/ambiente.h"
 #include "db/ConexaoGerenciada.h"
 #include "files/accounting/lanc_contabil.h"
+#include "files/accounting/sequencia_sagres.h"
 #include "files/budget/empenhos.h"
 #include "files/budget/liquidacoes_pagamentos.h"
 #include "generator/TdmGerador.h"
@@ -178,9 +179,19 @@ void BM_LancContabil(benchmark::State& state)
     state.counters["pico_MB"] = PicoMemoriaMB();
 }
 
+/// The renumbering of the month's journal alone (part of BM_LancContabil).
+void BM_LancContabil_Renumeracao(benchmark::State& state)
+{
+    Amostra& amostra = AmostraEscalada();
+    for (auto _ : state)
+        AcertaSequenciaSAGRES(amostra.conexao->Banco(), QStringLiteral("01.03.2024"), QStringLiteral("31.03.2024"), QString());
+    state.counters["pico_MB"] = PicoMemoriaMB();
+}
+
 } // namespace
 
 BENCHMARK(BM_Geracao_PisoBusca)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Geracao_SeisArquivos)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LancContabil_PisoBusca)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LancContabil_Renumeracao)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LancContabil)->Unit(benchmark::kMillisecond)->Iterations(3);

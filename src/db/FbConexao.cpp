@@ -306,10 +306,21 @@ FbTransacao FbConexao::Transacao()
 {
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                         isc_tpb_wait};
+    return Iniciar(tpb, sizeof tpb);
+}
+
+FbTransacao FbConexao::TransacaoDeLeitura()
+{
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
+    return Iniciar(tpb, sizeof tpb);
+}
+
+FbTransacao FbConexao::Iniciar(const unsigned char* tpb, unsigned tamanho)
+{
     auto impl = std::make_shared<fb::TransacaoImpl>();
     impl->con = FImpl;
     fb::Status status(*FImpl->cliente);
-    impl->tra = fb::Ref<ITransaction>(FImpl->att->startTransaction(&status, sizeof tpb, tpb));
+    impl->tra = fb::Ref<ITransaction>(FImpl->att->startTransaction(&status, tamanho, tpb));
     status.Verificar();
     return FbTransacao(std::move(impl));
 }

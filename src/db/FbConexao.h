@@ -66,6 +66,8 @@ public:
     int count() const { return static_cast<int>(FValores.size()); }
     const QStringList& colunas() const { return FColunas->nomes(); }
     bool temColuna(const QString& nome) const { return FColunas->indice(nome) >= 0; }
+    /// Index of the first column with that name, or -1.
+    int indice(const QString& nome) const { return FColunas->indice(nome); }
 
     const QString& operator[](int i) const { return FValores.at(static_cast<std::size_t>(i)); }
     /// Value of the named column. Throws DatabaseError "TABELA: Field 'X' not found" when there is
@@ -106,6 +108,9 @@ public:
 
     /// Starts a read-committed, record-version, wait transaction.
     FbTransacao Transacao();
+    /// Starts a read-only snapshot transaction: every query in it sees the database as it was when
+    /// the transaction started (queries that must agree with each other).
+    FbTransacao TransacaoDeLeitura();
 
     /// Runs one query in a transaction of its own and returns all its rows.
     std::vector<FbLinha> Consultar(const QString& sql, const FbParametros& parametros = {});
@@ -125,6 +130,7 @@ public:
 
 private:
     FbConexao(const ParametrosConexao& parametros, bool criar);
+    FbTransacao Iniciar(const unsigned char* tpb, unsigned tamanho);
     std::shared_ptr<fb::ConexaoImpl> FImpl;
 };
 

@@ -7,7 +7,10 @@
 #include "files/registro.h"
 #include "format/ret.h"
 
-#include <map>
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace tcero {
 
@@ -55,7 +58,7 @@ const QString kDividaDaLinha = uR"(CASE WHEN TRIM(SUBSTRING(CONDIA_TCE.DIVIDA FR
     uR"(THEN CAST(SUBSTRING(CONDIA_TCE.DIVIDA FROM 1 FOR 6) AS INTEGER) END)"_s;
 
 const QString kColunasComuns =
-    u"SELECT DISTINCT CONDIA_TCE.SEQ_SAGRES, CONDIA_TCE.SEQUENCIA, CONPLA_TCE.TITCO AS BALCO_NOME, CONDIA_TCE.DATAE, "_s
+    u"CONDIA_TCE.SEQ_SAGRES, CONDIA_TCE.SEQUENCIA, CONPLA_TCE.TITCO AS BALCO_NOME, CONDIA_TCE.DATAE, "_s
     u"TABEMPRESA.EMPRESA, TABEMPRESA.CGC, CTR.SACOP AS CONTRATO_TCE, CCV.numconv_padraotce AS CONVENIO_TCE, "_s
     u"CTB.CONTAC AS CONTA_BANCARIA_TCE, DIV.ANODIV AS ANO_DIVIDA, DIV.NDIV AS NUMERO_DIVIDA, "_s
     u"COALESCE(F.AUDESP_NUMERO, '00000000000000') AS DOC_CREDOR, EXTRACT(YEAR FROM DIV.LEI_DATA) AS ANO_LEI_AUTORIZA, "_s
@@ -99,36 +102,149 @@ struct Grupo {
     QString tipo;
 };
 
-/// The rows of one kind over the month, read forwards in entry-number order.
-struct LeituraDoTipo {
-    FbCursor cursor;
-    bool temLinha = false;
+/// The conta-corrente columns of a kind (its "S" answer), or UG and BALCO when it has none.
+/// Throws ConversionError for a kind text without digits.
+QString CamposDoTipo(const IPCASP& pcasp, const QString& tipo)
+{
+    const QString campos = pcasp.GetCampos_ContaCorrente(NumeroTipoContaCorrente(tipo), u"S"_s).text();
+    return campos.trimmed().isEmpty() ? u" CONDIA_TCE.UG, CONDIA_TCE.BALCO "_s : campos;
+}
 
-    qint64 NumeroAtual() const { return cursor.Linha()[0].toLongLong(); }
-    void Avancar() { temLinha = cursor.Proxima(); }
+/// The expressions of a select list, split at the commas outside parentheses and quotes.
+QStringList DividirColunas(const QString& lista)
+{
+    QStringList colunas;
+    QString atual;
+    int parenteses = 0;
+    bool aspas = false;
+    for (const QChar c : lista) {
+        if (c == u'\'')
+            aspas = !aspas;
+        else if (!aspas && c == u'(')
+            ++parenteses;
+        else if (!aspas && c == u')')
+            --parenteses;
+        if (c == u',' && parenteses == 0 && !aspas) {
+            colunas << atual.simplified();
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    if (!atual.trimmed().isEmpty())
+        colunas << atual.simplified();
+    return colunas;
+}
+
+/// The name a select expression gives its column: its alias, or what follows the last ".".
+QString NomeDaColuna(const QString& expressao)
+{
+    const qsizetype como = expressao.lastIndexOf(u" AS "_s, -1, Qt::CaseInsensitive);
+    const QString nome = como >= 0 ? expressao.mid(como + 4) : expressao.mid(expressao.lastIndexOf(u'.') + 1);
+    return nome.trimmed().toUpper();
+}
+
+/// The kinds one entry query reads, with the union of their conta-corrente columns.
+struct LeituraDosTipos {
+    QStringList tipos;
+    QStringList colunas;
+    QHash<QString, QString> expressaoPorNome;
+
+    /// Adds the kind when none of its columns names something else under a name already taken.
+    bool Aceitar(const QString& tipo, const QStringList& campos)
+    {
+        for (const QString& campo : campos) {
+            const auto it = expressaoPorNome.constFind(NomeDaColuna(campo));
+            if (it != expressaoPorNome.constEnd() && it->compare(campo, Qt::CaseInsensitive) != 0)
+                return false;
+        }
+        for (const QString& campo : campos) {
+            if (!expressaoPorNome.contains(NomeDaColuna(campo))) {
+                expressaoPorNome.insert(NomeDaColuna(campo), campo);
+                colunas << campo;
+            }
+        }
+        tipos << tipo;
+        return true;
+    }
 };
 
-/// The records of LancContabil: the groups of the group query, each with its rows taken from the
-/// query of its kind. The queries of all kinds are open together and read in step with the groups.
+/// The kinds of the month grouped into as few entry queries as their columns allow (one for the
+/// catalogue of Rondônia).
+std::vector<LeituraDosTipos> AgruparTipos(const IPCASP& pcasp, const QStringList& tipos)
+{
+    std::vector<LeituraDosTipos> leituras;
+    for (const QString& tipo : tipos) {
+        const QStringList campos = DividirColunas(CamposDoTipo(pcasp, tipo));
+        const auto aceita = std::find_if(leituras.begin(), leituras.end(), [&](LeituraDosTipos& l) { return l.Aceitar(tipo, campos); });
+        if (aceita == leituras.end()) {
+            leituras.emplace_back();
+            leituras.back().Aceitar(tipo, campos);
+        }
+    }
+    return leituras;
+}
+
+/// The rows of one entry query, read forwards in the groups' order.
+struct LeituraDoMes {
+    FbCursor cursor;
+    bool temLinha = false;
+    int colunaTipo = -1;
+
+    void Avancar()
+    {
+        temLinha = cursor.Proxima();
+        if (temLinha && colunaTipo < 0)
+            colunaTipo = cursor.Linha().indice(u"ESPECIFIC"_s);
+    }
+    bool NoGrupo(const Grupo& g) const
+    {
+        return temLinha && cursor.Linha()[0].toLongLong() == g.numero && cursor.Linha()[colunaTipo] == g.tipo;
+    }
+};
+
+bool MesmaLinha(const FbLinha& a, const FbLinha& b)
+{
+    if (a.count() != b.count())
+        return false;
+    for (int i = 0; i < a.count(); ++i)
+        if (a[i] != b[i] || a.nulo(i) != b.nulo(i))
+            return false;
+    return true;
+}
+
+/// The records of LancContabil: the groups of the group query, each with its rows, read from
+/// one entry query for the whole month (ordered by entry number, kind and journal row) in step
+/// with the groups. Groups and rows are read in one snapshot, so they agree.
 class FonteLancContabil final : public FonteRegistros {
 public:
     explicit FonteLancContabil(TdmGerador& g)
-        : FG(g), FT(g.Banco().Transacao()), FTipos(TiposProjAtiv::Ler(FT))
+        : FG(g), FT(g.Banco().TransacaoDeLeitura()), FTipos(TiposProjAtiv::Ler(FT))
     {
         const QString sqlGrupos = SqlGruposLancContabil(g);
-        for (const FbLinha& l : FT.Consultar(sqlGrupos))
+        QStringList tipos;
+        for (const FbLinha& l : FT.Consultar(sqlGrupos)) {
             FGrupos.push_back({l[0].toLongLong(), l[1]});
+            if (!tipos.contains(l[1]))
+                tipos << l[1];
+        }
         g.SetSqlMemo(u"LancContabil.xml"_s, sqlGrupos);
+        if (FGrupos.empty())
+            return;
 
-        const std::shared_ptr<IPCASP> pcasp = FGrupos.empty() ? nullptr : g.getPCASP_OBJ();
-        for (const Grupo& grupo : FGrupos) {
-            if (FLeituras.contains(grupo.tipo))
-                continue;
-            const QString sql = RetornaSQLLancContabil(g, *pcasp, grupo.tipo);
-            LeituraDoTipo leitura{FT.Preparar(sql).Abrir({grupo.tipo})};
-            g.SetSqlMemo(u"LancContabil.xml - Conta Corrente:"_s + grupo.tipo, sql);
-            leitura.Avancar();
-            FLeituras.emplace(grupo.tipo, std::move(leitura));
+        const std::vector<LeituraDosTipos> grupos = AgruparTipos(*g.getPCASP_OBJ(), tipos);
+        for (const LeituraDosTipos& leitura : grupos) {
+            const bool filtrar = grupos.size() > 1;
+            const QString sql = RetornaSQLLancContabil(g, leitura.colunas, filtrar ? leitura.tipos.size() : 0);
+            FbParametros parametros;
+            if (filtrar)
+                for (const QString& tipo : leitura.tipos)
+                    parametros.push_back(tipo);
+            FLeituras.push_back({FT.Preparar(sql).Abrir(parametros)});
+            FLeituras.back().Avancar();
+            g.SetSqlMemo(u"LancContabil.xml - Conta Corrente:"_s + leitura.tipos.join(u", "_s), sql);
+            for (const QString& tipo : leitura.tipos)
+                FLeituraDoTipo.insert(tipo, FLeituras.size() - 1);
         }
     }
 
@@ -140,13 +256,11 @@ public:
         if (FProximo == FGrupos.size())
             return false;
         const Grupo& grupo = FGrupos[FProximo++];
-        LeituraDoTipo& leitura = FLeituras.at(grupo.tipo);
-        // Rows of an entry number that has no group (written meanwhile by someone else) are passed over.
-        while (leitura.temLinha && leitura.NumeroAtual() < grupo.numero)
-            leitura.Avancar();
-        while (leitura.temLinha && leitura.NumeroAtual() == grupo.numero) {
-            linhas.push_back(leitura.cursor.Linha());
-            leitura.Avancar();
+        LeituraDoMes& leitura = FLeituras[FLeituraDoTipo.value(grupo.tipo)];
+        for (; leitura.NoGrupo(grupo); leitura.Avancar()) {
+            // Identical rows come together (same journal row): written once, as SELECT DISTINCT would.
+            if (linhas.empty() || !MesmaLinha(linhas.back(), leitura.cursor.Linha()))
+                linhas.push_back(leitura.cursor.Linha());
         }
         return true;
     }
@@ -165,7 +279,8 @@ private:
     TiposProjAtiv FTipos;
     std::vector<Grupo> FGrupos;
     std::size_t FProximo = 0;
-    std::map<QString, LeituraDoTipo> FLeituras;
+    std::vector<LeituraDoMes> FLeituras;
+    QHash<QString, std::size_t> FLeituraDoTipo;
 };
 
 } // namespace
@@ -207,17 +322,20 @@ QString SqlGruposLancContabil(const TdmGerador& g)
 
 QString ColunasLancContabil(const IPCASP& pcasp, const QString& ATipoContaCorrente)
 {
-    QString campos = pcasp.GetCampos_ContaCorrente(NumeroTipoContaCorrente(ATipoContaCorrente), u"S"_s).text();
-    if (campos.trimmed().isEmpty())
-        campos = u" CONDIA_TCE.UG, CONDIA_TCE.BALCO "_s;
-    return kColunasComuns + campos + kJuncoes;
+    return u"SELECT DISTINCT "_s + kColunasComuns + CamposDoTipo(pcasp, ATipoContaCorrente) + kJuncoes;
 }
 
-QString RetornaSQLLancContabil(const TdmGerador& g, const IPCASP& pcasp, const QString& ATipoContaCorrente)
+QString RetornaSQLLancContabil(const TdmGerador& g, const QStringList& colunas, qsizetype tiposFiltrados)
 {
-    return ColunasLancContabil(pcasp, ATipoContaCorrente) + u"WHERE "_s + FiltroDoMes(g) + u" AND (NOT CONDIA_TCE.BALCO IS NULL) "_s
-        + u" AND (NOT CONDIA_TCE.SEQ_SAGRES IS NULL) "_s + u" AND "_s + kTipoContaCorrente + u" = ? "_s + g.MovFiltro + g.FiltroEmpresa
-        + u" ORDER BY CONDIA_TCE.SEQ_SAGRES, CONDIA_TCE.SEQUENCIA"_s;
+    QString sql = u"SELECT "_s + kColunasComuns + u" "_s + colunas.join(u", "_s) + u" "_s + kJuncoes + u"WHERE "_s + FiltroDoMes(g)
+        + u" AND (NOT CONDIA_TCE.BALCO IS NULL) "_s + u" AND (NOT CONDIA_TCE.SEQ_SAGRES IS NULL) "_s;
+    if (tiposFiltrados > 0) {
+        QStringList marcas;
+        for (qsizetype i = 0; i < tiposFiltrados; ++i)
+            marcas << u"?"_s;
+        sql += u" AND "_s + kTipoContaCorrente + u" IN ("_s + marcas.join(u", "_s) + u") "_s;
+    }
+    return sql + g.MovFiltro + g.FiltroEmpresa + u" ORDER BY CONDIA_TCE.SEQ_SAGRES, "_s + kTipoContaCorrente + u", CONDIA_TCE.SEQUENCIA"_s;
 }
 
 DefinicaoArquivo ArquivoLancContabil()

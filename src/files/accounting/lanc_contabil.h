@@ -6,6 +6,7 @@
 #include "generator/TdmGerador.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tcero {
 
@@ -24,18 +25,20 @@ QString MovFiltroDoMes(const QString& Mes);
 /// the month, ordered by both.
 QString SqlGruposLancContabil(const TdmGerador& g);
 
-/// Select list and joins of the entry query of one conta-corrente kind (its text, "(07)"): the
-/// common columns, then the kind's conta-corrente columns from the rules object (UG and BALCO when
-/// it has none). Throws ConversionError for a kind text without digits.
+/// Select list and joins of the query of one conta-corrente kind (its text, "(07)") as one group's
+/// entries are read: "SELECT DISTINCT", the common columns, then the kind's conta-corrente columns
+/// from the rules object (UG and BALCO when it has none). Throws ConversionError for a kind text
+/// without digits.
 QString ColunasLancContabil(const IPCASP& pcasp, const QString& ATipoContaCorrente);
 
 /// Writes the children of one LancContabil element from a row of the entry query.
 void EscreverLancContabil(IZavXmlSaxBuilder& xml, const FbLinha& linha, const TiposProjAtiv& tipos);
 
-/// The entry query of one kind over the whole month: every row of the kind's groups, ordered by
-/// entry number and then by journal row (SEQUENCIA). Its one parameter is the kind text. The
-/// rows of one group therefore come together and in a stable order, so one query per kind gives
-/// what one query per group would.
-QString RetornaSQLLancContabil(const TdmGerador& g, const IPCASP& pcasp, const QString& ATipoContaCorrente);
+/// The entry query of the whole month: the common columns and the given conta-corrente columns
+/// (the union of the columns of the kinds it reads), ordered by entry number, kind and journal
+/// row (SEQUENCIA), so every group's rows come together and in a stable order. With
+/// `tiposFiltrados` > 0 it reads only the kinds given as that many parameters. Every join is on
+/// the joined table's key, so each journal row gives one row.
+QString RetornaSQLLancContabil(const TdmGerador& g, const QStringList& colunas, qsizetype tiposFiltrados);
 
 } // namespace tcero

@@ -4,11 +4,13 @@
 
 #include "files/accounting/lanc_contabil.h"
 
+#include "accounts/IPCASP.h"
 #include "errors/TceroError.h"
 #include "files/accounting/ContabilTeste.h"
 #include "support/ArquivoXmlTeste.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <set>
 
@@ -48,6 +50,52 @@ protected:
     }
 
     std::vector<QString> rotulos;
+};
+
+/// The rules of Rondônia, except that two kinds also select different columns under one name.
+class CatalogoComNomeRepetido final : public IPCASP {
+public:
+    explicit CatalogoComNomeRepetido(std::shared_ptr<IPCASP> real) : F(std::move(real)) {}
+    RespostaCampos GetCampos_ContaCorrente(int ContaCorrente, const QString& Tipo) const override
+    {
+        const RespostaCampos r = F->GetCampos_ContaCorrente(ContaCorrente, Tipo);
+        if (ContaCorrente == 5)
+            return RespostaCampos::Texto(r.text() + u", CONDIA_TCE.BANCO AS DETALHE"_s);
+        if (ContaCorrente == 6)
+            return RespostaCampos::Texto(r.text() + u", CONDIA_TCE.FORN_IDENT AS DETALHE"_s);
+        return r;
+    }
+    TPCASPDespesaResult GetFiltroDespesa(const TCatec& c) const override { return F->GetFiltroDespesa(c); }
+    TPCASPReceitaResult GetFiltroReceita(const TCodre& c) const override { return F->GetFiltroReceita(c); }
+    bool GetEstadoUtilizaPcasp() override { return F->GetEstadoUtilizaPcasp(); }
+    bool GetEstadoUtilizaSubdesdobro() const override { return F->GetEstadoUtilizaSubdesdobro(); }
+    bool GetEstadoUtilizaPlanoPadrao() const override { return F->GetEstadoUtilizaPlanoPadrao(); }
+    QString GetReceitaUFPadrao() const override { return F->GetReceitaUFPadrao(); }
+    QString GetDespesaUFPadrao() const override { return F->GetDespesaUFPadrao(); }
+    QString GetPlanoUFPadrao() const override { return F->GetPlanoUFPadrao(); }
+    bool GetNovoEmentarioReceita() const override { return F->GetNovoEmentarioReceita(); }
+    int GetNivelReceita() const override { return F->GetNivelReceita(); }
+    QString GetMascaraReceita() const override { return F->GetMascaraReceita(); }
+    QString GetMascaraFonteSTN() const override { return F->GetMascaraFonteSTN(); }
+    int GetSubdesdobroLength(const QString& u) const override { return F->GetSubdesdobroLength(u); }
+    QStringList GetPlanoRP_Virada(const QString& b) const override { return F->GetPlanoRP_Virada(b); }
+    RespostaCampos GetCampos_Matriz(int c, const QString& t) const override { return F->GetCampos_Matriz(c, t); }
+    std::vector<FbLinha> GetArqAux(const QString& a) const override { return F->GetArqAux(a); }
+    QString GetFonteOrdinario(const QString& t) const override { return F->GetFonteOrdinario(t); }
+    bool ValidaNaturezaMSC(const QString& n) const override { return F->ValidaNaturezaMSC(n); }
+    QString FiltroNaturezaMSC(const QString& c) const override { return F->FiltroNaturezaMSC(c); }
+    QStringList GetFiltrosPadraoReceita() const override { return F->GetFiltrosPadraoReceita(); }
+    QStringList GetFiltrosPadraoCC() const override { return F->GetFiltrosPadraoCC(); }
+    QStringList GetFiltrosPadraoDespesa() const override { return F->GetFiltrosPadraoDespesa(); }
+    bool GetObrigaMovimentoDiario(const QString& e, int m) const override { return F->GetObrigaMovimentoDiario(e, m); }
+    QStringList GetComplementoFonteSTN(const QString& f) const override { return F->GetComplementoFonteSTN(f); }
+    QStringList GetComplementoFonteSTNCC(const QString& f) const override { return F->GetComplementoFonteSTNCC(f); }
+    std::vector<FbLinha> GetTabCatecMatriz() const override { return F->GetTabCatecMatriz(); }
+    bool GetControlaEstoqueConsumoImediato(const TCatec& c) const override { return F->GetControlaEstoqueConsumoImediato(c); }
+    QString GetContaControleRenuncia() const override { return F->GetContaControleRenuncia(); }
+
+private:
+    std::shared_ptr<IPCASP> F;
 };
 
 } // namespace
@@ -210,14 +258,13 @@ TEST_F(LancContabil, ConsultasNaoCrescemComOsLancamentos)
     EXPECT_EQ(g.mtbGerando()[0].REGISTRO, u"206"_s);
     EXPECT_EQ(muitas, poucas);
 
-    // The SQL log shows the queries run: the groups, then one query per kind.
+    // The SQL log shows the queries run: the groups, then the entries of every kind of the month.
     std::vector<QString> titulos;
     for (const QString& linha : memo)
         if (linha.startsWith(u"--####"_s))
             titulos.push_back(linha);
     EXPECT_EQ(titulos, (std::vector<QString>{u"--############ (LancContabil.xml) ############"_s,
-                                             u"--############ (LancContabil.xml - Conta Corrente:(05)) ############"_s,
-                                             u"--############ (LancContabil.xml - Conta Corrente:(06)) ############"_s}));
+                                             u"--############ (LancContabil.xml - Conta Corrente:(05), (06)) ############"_s}));
 }
 
 TEST_F(LancContabil, TipoSemNumeroEncerraAGeracao)
@@ -228,4 +275,32 @@ TEST_F(LancContabil, TipoSemNumeroEncerraAGeracao)
     ASSERT_EQ(g.mtbGerando().size(), 1u);
     EXPECT_EQ(g.mtbGerando()[0].STATUS, 0);
     EXPECT_FALSE(QFileInfo::exists(saida + u"LancContabil.xml"_s));
+}
+
+TEST_F(LancContabil, TiposCujasColunasNaoCombinamSaoLidosEmConsultasSeparadas)
+{
+    for (qint64 i = 1; i <= 3; ++i) {
+        Lancar(3 * i, QDate(2024, 3, 5), kBanco, i, {{u"BANCO"_s, u"%1"_s.arg(i)}});
+        Lancar(3 * i + 1, QDate(2024, 3, 5), kCredor, i, {{u"FORN_TIPO"_s, u"1"_s}, {u"FORN_IDENT"_s, u"%1"_s.arg(i)}});
+        Lancar(3 * i + 2, QDate(2024, 3, 5), kSemEspecific, i);
+    }
+    g.GeraArquivos();
+    const QByteArray umaConsulta = LerBytes(saida + u"LancContabil.xml"_s);
+
+    g.DefinirPCASP(std::make_shared<CatalogoComNomeRepetido>(g.getPCASP_OBJ()));
+    memo.clear();
+    g.GeraArquivos();
+    std::vector<QString> titulos;
+    for (const QString& linha : memo)
+        if (linha.startsWith(u"--####"_s))
+            titulos.push_back(linha);
+    EXPECT_EQ(titulos, (std::vector<QString>{u"--############ (LancContabil.xml) ############"_s,
+                                             u"--############ (LancContabil.xml - Conta Corrente:(00), (05)) ############"_s,
+                                             u"--############ (LancContabil.xml - Conta Corrente:(06)) ############"_s}));
+    // The run renumbered the journal again: compare all but the entry numbers.
+    const auto semNumeros = [](QByteArray bytes) {
+        return QString::fromUtf8(bytes).remove(QRegularExpression(u"<num>[0-9]+</num>"_s));
+    };
+    EXPECT_EQ(semNumeros(LerBytes(saida + u"LancContabil.xml"_s)), semNumeros(umaConsulta));
+    EXPECT_EQ(g.mtbGerando()[0].REGISTRO, u"9"_s);
 }
