@@ -44,23 +44,24 @@ void RestaurarTravas(FbTransacao& t, const std::vector<TravaLevantada>& travas)
         PoeTravaEntidade(t, kTravaDiario, trava.empresa, trava.data);
 }
 
+/// The period's journal rows in the order of the numbering. The positions of the select list
+/// are those the ordering names: estorno flag, class, type, date, event, key, location, sign and
+/// conta-corrente kind.
 QString SqlLancamentos(const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
 {
-    const QString primeiro = u"SUBSTRING(A.BALCO FROM 1 FOR 1)"_s;
-    return u"SELECT A.SEQUENCIA, COALESCE(A.ESTORNO, 'N') AS ESTORNO, "_s
-           u"CASE WHEN "_s + primeiro + u" IN ('1', '2', '3', '4') THEN 'P' WHEN "_s + primeiro + u" IN ('5', '6') THEN 'O' WHEN "_s
-        + primeiro + u" IN ('7', '8') THEN 'C' END AS CLASSE, "_s
-                     u"CASE WHEN A.IE IS NULL THEN '0' WHEN A.IE < 4 THEN '1' WHEN A.IE <= 31 THEN '2' ELSE '3' END AS TIPO, "_s
-                     u"A.DATAE, A.EVENTO, A.CHAVE, "_s
-                     u"CASE WHEN "_s
-        + primeiro + u" IN ('5', '6') THEN COALESCE(A.CODLO, TABEMPRESA.CODLO_TCE) ELSE TABEMPRESA.CODLO_TCE END AS CODLO_TCE, "_s
-                     u"CASE WHEN (A.CREDI-A.DEBIT) >= 0 THEN 'P' ELSE 'N' END AS SINAL, "_s
-        + ExpressaoTipoContaCorrente(u"A"_s) + u" AS ESPECIFIC, "_s
-                                               u"0 AS SEQ_SAGRES "_s
-                                               u"FROM CONDIA_TCE A "_s
-                                               u"INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = A.BALCO "_s
-                                               u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.UG "_s
-                                               u"WHERE (A.DATAE >= '"_s
+    const QString classe = u"CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('1', '2', '3', '4') THEN 'P' "_s
+                           u"WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5', '6') THEN 'O' "_s
+                           u"WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('7', '8') THEN 'C' END AS CLASSE"_s;
+    const QString tipo = u"CASE WHEN A.IE IS NULL THEN '0' WHEN A.IE < 4 THEN '1' WHEN A.IE <= 31 THEN '2' ELSE '3' END AS TIPO"_s;
+    const QString local = u"CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5', '6') THEN COALESCE(A.CODLO, TABEMPRESA.CODLO_TCE) "_s
+                          u"ELSE TABEMPRESA.CODLO_TCE END AS CODLO_TCE"_s;
+    const QString sinal = u"CASE WHEN (A.CREDI-A.DEBIT) >= 0 THEN 'P' ELSE 'N' END AS SINAL"_s;
+    return u"SELECT A.SEQUENCIA, COALESCE(A.ESTORNO, 'N') AS ESTORNO, "_s + classe + u", "_s + tipo + u", A.DATAE, A.EVENTO, A.CHAVE, "_s
+        + local + u", "_s + sinal + u", "_s + ExpressaoTipoContaCorrente(u"A"_s) + u" AS ESPECIFIC, 0 AS SEQ_SAGRES "_s
+        + u"FROM CONDIA_TCE A "_s
+          u"INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = A.BALCO "_s
+          u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.UG "_s
+          u"WHERE (A.DATAE >= '"_s
         + ADataIni + u"' AND A.DATAE <= '"_s + ADataFim + u"') "_s + u"AND (NOT A.BALCO IS NULL) "_s + AFiltroEmpresa
         + u" ORDER BY 2,3,4,5,6,7,8,9,10"_s;
 }
