@@ -4,8 +4,8 @@
  * revenue lines the journal points to, and the bank accounts with their reconciliation items.
  *
  * Chart: the ten-level mask of Rondônia (9.9.9.9.9.99.99.99.99.99, codes of 15 digits). Every
- * analytic account below gets its synthetic ancestors and its N1..N10 columns from the block at
- * the end of the chart section. ESPECIFIC gives every conta-corrente kind 0 to 17 (and 18, which
+ * analytic account below gets its synthetic ancestors and its N1..N10 columns from the two
+ * statements at the end of the chart section. ESPECIFIC gives every conta-corrente kind 0 to 17 (and 18, which
  * has no ccc), with the (07F), (11P) and (15P) rules that depend on the financial-surplus
  * indicator of the row.
  *
@@ -77,98 +77,34 @@ INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FI
 INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
   VALUES ('895110100000000', 'OUTROS CONTROLES', 'A', 'C', '(18) OUTROS CONTROLES', NULL);
 
-SET TERM ^ ;
+-- Synthetic ancestors (TIPO 'S') of every analytic account: its code cut at each level above its
+-- own (an account's level is the last level whose digits are not all zero).
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO)
+SELECT DISTINCT RPAD(SUBSTRING(A.BALCO FROM 1 FOR N.DIGITOS), 15, '0'),
+  DECODE(SUBSTRING(A.BALCO FROM 1 FOR 1),
+    '1', 'ATIVO', '2', 'PASSIVO E PATRIMÔNIO LÍQUIDO', '3', 'VARIAÇÃO PATRIMONIAL DIMINUTIVA',
+    '4', 'VARIAÇÃO PATRIMONIAL AUMENTATIVA', '5', 'CONTROLES DA APROVAÇÃO DO PLANEJAMENTO E ORÇAMENTO',
+    '6', 'CONTROLES DA EXECUÇÃO DO PLANEJAMENTO E ORÇAMENTO', '7', 'CONTROLES DEVEDORES', 'CONTROLES CREDORES')
+  || IIF(N.NIVEL > 1, ' - GRUPO ' || SUBSTRING(A.BALCO FROM 1 FOR N.DIGITOS), ''),
+  'S'
+FROM CONPLA_TCE A
+CROSS JOIN (SELECT 1 AS NIVEL, 1 AS DIGITOS FROM RDB$DATABASE UNION ALL SELECT 2 AS NIVEL, 2 AS DIGITOS FROM RDB$DATABASE UNION ALL SELECT 3 AS NIVEL, 3 AS DIGITOS FROM RDB$DATABASE UNION ALL SELECT 4 AS NIVEL, 4 AS DIGITOS FROM RDB$DATABASE UNION ALL SELECT 5 AS NIVEL, 5 AS DIGITOS FROM RDB$DATABASE UNION ALL SELECT 6 AS NIVEL, 7 AS DIGITOS FROM RDB$DATABASE UNION ALL SELECT 7 AS NIVEL, 9 AS DIGITOS FROM RDB$DATABASE UNION ALL SELECT 8 AS NIVEL, 11 AS DIGITOS FROM RDB$DATABASE UNION ALL SELECT 9 AS NIVEL, 13 AS DIGITOS FROM RDB$DATABASE) N
+WHERE A.TIPO = 'A' AND CHAR_LENGTH(TRIM(TRAILING '0' FROM A.BALCO)) > N.DIGITOS
+  AND NOT EXISTS (SELECT 1 FROM CONPLA_TCE X WHERE X.BALCO = RPAD(SUBSTRING(A.BALCO FROM 1 FOR N.DIGITOS), 15, '0'));
 
--- Synthetic ancestors (TIPO 'S') of every analytic account, and N1..N10 of every account: the
--- ancestor at each level, the account itself at its own level, null below it.
-EXECUTE BLOCK
-AS
-  DECLARE conta VARCHAR(21);
-  DECLARE nivel INTEGER;
-  DECLARE ultimo INTEGER;
-  DECLARE digitos INTEGER;
-  DECLARE anterior INTEGER;
-  DECLARE ancestral VARCHAR(21);
-  DECLARE titulo VARCHAR(200);
-BEGIN
-  FOR SELECT BALCO FROM CONPLA_TCE WHERE TIPO = 'A' INTO :conta DO
-  BEGIN
-    -- Level of the account: the last level whose digits are not all zero.
-    ultimo = 1;
-    nivel = 1;
-    anterior = 0;
-    WHILE (nivel <= 10) DO
-    BEGIN
-      digitos = DECODE(nivel, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 7, 7, 9, 8, 11, 9, 13, 15);
-      IF (CAST(SUBSTRING(conta FROM anterior + 1 FOR digitos - anterior) AS INTEGER) <> 0) THEN
-        ultimo = nivel;
-      anterior = digitos;
-      nivel = nivel + 1;
-    END
-
-    nivel = 1;
-    WHILE (nivel <= ultimo) DO
-    BEGIN
-      digitos = DECODE(nivel, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 7, 7, 9, 8, 11, 9, 13, 15);
-      ancestral = RPAD(SUBSTRING(conta FROM 1 FOR digitos), 15, '0');
-      IF (nivel < ultimo AND NOT EXISTS (SELECT 1 FROM CONPLA_TCE WHERE BALCO = :ancestral)) THEN
-      BEGIN
-        titulo = DECODE(SUBSTRING(conta FROM 1 FOR 1),
-          '1', 'ATIVO', '2', 'PASSIVO E PATRIMÔNIO LÍQUIDO', '3', 'VARIAÇÃO PATRIMONIAL DIMINUTIVA',
-          '4', 'VARIAÇÃO PATRIMONIAL AUMENTATIVA', '5', 'CONTROLES DA APROVAÇÃO DO PLANEJAMENTO E ORÇAMENTO',
-          '6', 'CONTROLES DA EXECUÇÃO DO PLANEJAMENTO E ORÇAMENTO', '7', 'CONTROLES DEVEDORES', 'CONTROLES CREDORES');
-        IF (nivel > 1) THEN
-          titulo = titulo || ' - GRUPO ' || SUBSTRING(conta FROM 1 FOR digitos);
-        INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
-          VALUES (:ancestral, :titulo, 'S', NULL, NULL, NULL);
-      END
-      nivel = nivel + 1;
-    END
-
-    UPDATE CONPLA_TCE SET
-      N1 = RPAD(SUBSTRING(:conta FROM 1 FOR 1), 15, '0'),
-      N2 = IIF(:ultimo >= 2, RPAD(SUBSTRING(:conta FROM 1 FOR 2), 15, '0'), NULL),
-      N3 = IIF(:ultimo >= 3, RPAD(SUBSTRING(:conta FROM 1 FOR 3), 15, '0'), NULL),
-      N4 = IIF(:ultimo >= 4, RPAD(SUBSTRING(:conta FROM 1 FOR 4), 15, '0'), NULL),
-      N5 = IIF(:ultimo >= 5, RPAD(SUBSTRING(:conta FROM 1 FOR 5), 15, '0'), NULL),
-      N6 = IIF(:ultimo >= 6, RPAD(SUBSTRING(:conta FROM 1 FOR 7), 15, '0'), NULL),
-      N7 = IIF(:ultimo >= 7, RPAD(SUBSTRING(:conta FROM 1 FOR 9), 15, '0'), NULL),
-      N8 = IIF(:ultimo >= 8, RPAD(SUBSTRING(:conta FROM 1 FOR 11), 15, '0'), NULL),
-      N9 = IIF(:ultimo >= 9, RPAD(SUBSTRING(:conta FROM 1 FOR 13), 15, '0'), NULL),
-      N10 = IIF(:ultimo >= 10, :conta, NULL)
-    WHERE BALCO = :conta;
-  END
-
-  -- The synthetic accounts carry the same level columns, up to themselves.
-  FOR SELECT BALCO FROM CONPLA_TCE WHERE TIPO = 'S' INTO :conta DO
-  BEGIN
-    ultimo = 1;
-    nivel = 1;
-    anterior = 0;
-    WHILE (nivel <= 10) DO
-    BEGIN
-      digitos = DECODE(nivel, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 7, 7, 9, 8, 11, 9, 13, 15);
-      IF (CAST(SUBSTRING(conta FROM anterior + 1 FOR digitos - anterior) AS INTEGER) <> 0) THEN
-        ultimo = nivel;
-      anterior = digitos;
-      nivel = nivel + 1;
-    END
-    UPDATE CONPLA_TCE SET
-      N1 = RPAD(SUBSTRING(:conta FROM 1 FOR 1), 15, '0'),
-      N2 = IIF(:ultimo >= 2, RPAD(SUBSTRING(:conta FROM 1 FOR 2), 15, '0'), NULL),
-      N3 = IIF(:ultimo >= 3, RPAD(SUBSTRING(:conta FROM 1 FOR 3), 15, '0'), NULL),
-      N4 = IIF(:ultimo >= 4, RPAD(SUBSTRING(:conta FROM 1 FOR 4), 15, '0'), NULL),
-      N5 = IIF(:ultimo >= 5, RPAD(SUBSTRING(:conta FROM 1 FOR 5), 15, '0'), NULL),
-      N6 = IIF(:ultimo >= 6, RPAD(SUBSTRING(:conta FROM 1 FOR 7), 15, '0'), NULL),
-      N7 = IIF(:ultimo >= 7, RPAD(SUBSTRING(:conta FROM 1 FOR 9), 15, '0'), NULL),
-      N8 = IIF(:ultimo >= 8, RPAD(SUBSTRING(:conta FROM 1 FOR 11), 15, '0'), NULL),
-      N9 = IIF(:ultimo >= 9, RPAD(SUBSTRING(:conta FROM 1 FOR 13), 15, '0'), NULL),
-      N10 = NULL
-    WHERE BALCO = :conta;
-  END
-END^
-
-SET TERM ; ^
+-- N1..N10 of every account: the ancestor at each level, the account itself at its own level, null
+-- below it.
+UPDATE CONPLA_TCE SET
+  N1 = RPAD(SUBSTRING(BALCO FROM 1 FOR 1), 15, '0'),
+  N2 = IIF(CHAR_LENGTH(TRIM(TRAILING '0' FROM BALCO)) > 1, RPAD(SUBSTRING(BALCO FROM 1 FOR 2), 15, '0'), NULL),
+  N3 = IIF(CHAR_LENGTH(TRIM(TRAILING '0' FROM BALCO)) > 2, RPAD(SUBSTRING(BALCO FROM 1 FOR 3), 15, '0'), NULL),
+  N4 = IIF(CHAR_LENGTH(TRIM(TRAILING '0' FROM BALCO)) > 3, RPAD(SUBSTRING(BALCO FROM 1 FOR 4), 15, '0'), NULL),
+  N5 = IIF(CHAR_LENGTH(TRIM(TRAILING '0' FROM BALCO)) > 4, RPAD(SUBSTRING(BALCO FROM 1 FOR 5), 15, '0'), NULL),
+  N6 = IIF(CHAR_LENGTH(TRIM(TRAILING '0' FROM BALCO)) > 5, RPAD(SUBSTRING(BALCO FROM 1 FOR 7), 15, '0'), NULL),
+  N7 = IIF(CHAR_LENGTH(TRIM(TRAILING '0' FROM BALCO)) > 7, RPAD(SUBSTRING(BALCO FROM 1 FOR 9), 15, '0'), NULL),
+  N8 = IIF(CHAR_LENGTH(TRIM(TRAILING '0' FROM BALCO)) > 9, RPAD(SUBSTRING(BALCO FROM 1 FOR 11), 15, '0'), NULL),
+  N9 = IIF(CHAR_LENGTH(TRIM(TRAILING '0' FROM BALCO)) > 11, RPAD(SUBSTRING(BALCO FROM 1 FOR 13), 15, '0'), NULL),
+  N10 = IIF(CHAR_LENGTH(TRIM(TRAILING '0' FROM BALCO)) > 13, BALCO, NULL);
 
 /* ---------------------------------------------------------------------------------------------
  * What the journal points to: creditors of debts, debts, revenue lines, budget changes, banks

@@ -11,7 +11,9 @@
 #include "format/ret.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace tcero {
@@ -106,6 +108,39 @@ qint64 PrimeiroNumero(TdmGerador& g, FbTransacao& t, const QString& sqlMaximo, c
     if (g.FiltroTela.Mes == u"01")
         return 1;
     return t.Consultar(sqlMaximo, {codigo.numero}).front()[0].toLongLong();
+}
+
+/// One working table's rebuild for a court code: its statements (the delete and the source query
+/// take the court code as their one parameter), the problem text of a refused item, the insert's
+/// values for a source row and its number, and the item's identification and description.
+struct Reconstrucao {
+    QString apagar;
+    QString maximo;
+    QString itens;
+    QString inserir;
+    QString erro;
+    std::function<FbParametros(const FbLinha&, qint64)> valores;
+    std::function<std::pair<QString, QString>(const FbLinha&)> item;
+};
+
+/// Deletes the court code's rows up to the month's end and inserts the source rows, numbered from
+/// 1 in January and otherwise after the highest number left; every item advances the number and
+/// the wait window, also when the database refused it. True when a problem was logged.
+bool Reconstruir(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde, const Reconstrucao& r)
+{
+    t.Executar(r.apagar, {codigo.texto});
+    qint64 numero = PrimeiroNumero(g, t, r.maximo, codigo);
+    const std::vector<FbLinha> itens = t.Consultar(r.itens, {codigo.texto});
+    FbComando insert = t.Preparar(r.inserir);
+    bool problemas = false;
+    int feitos = 0;
+    for (const FbLinha& l : itens) {
+        const auto [id, descricao] = r.item(l);
+        problemas = Inserir(insert, r.valores(l, numero), g, id, r.erro, descricao) || problemas;
+        aguarde.Progresso(++feitos, static_cast<int>(itens.size()));
+        ++numero;
+    }
+    return problemas;
 }
 
 // ---- CONCILIACAO_RO -------------------------------------------------------------------------
@@ -239,53 +274,44 @@ CodigoTce ValidarCodigoTce(const QString& codigo)
 
 bool GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde)
 {
-    t.Executar(u"DELETE FROM CONCILIACAO_RO CS WHERE CS.DATA_OPER <= '"_s + g.FiltroTela.DtFim + u"' "_s
-                   + u"  AND CS.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
-               {codigo.texto});
-    qint64 numero = PrimeiroNumero(
-        g, t, u"SELECT COALESCE(MAX(CS.ID_CONCILIACAO), 0) + 1 AS LANC FROM CONCILIACAO_RO CS WHERE cs.EMPRESA_TCE = :Empresa_TCE "_s,
-        codigo);
-    const std::vector<FbLinha> itens = t.Consultar(SqlItensConciliacao(g), {codigo.texto});
-    FbComando insert = t.Preparar(kInsertConciliacao);
-    bool problemas = false;
-    int feitos = 0;
-    for (const FbLinha& l : itens) {
-        const FbParametros valores{numero,          Inteiro(l, "EMPRESA"),  Inteiro(l, "CODAUDESP"), Texto(l, "EMPRESA_CNPJ"),
-                                   Inteiro(l, "CONTA"), Texto(l, "TIPO"),    Data(l, "DATA_OPER"),    Valor(l),
-                                   g.FiltroTela.Mes, Texto(l, "NOME"),     Texto(l, "ORIGEM_LANCAMENTO"), Inteiro(l, "REG"),
-                                   Inteiro(l, "TIPODOCFINAN"), Texto(l, "CHEQN")};
-        const QString item = u"CONCILIAÇÃO BANCÁRIA: CONTA "_s + Campo(l, "CONTA") + u" REGISTRO "_s + Campo(l, "REG") + u" DATA "_s
-            + Campo(l, "DATA_OPER") + u" ENTIDADE "_s + Campo(l, "EMPRESA");
-        problemas = Inserir(insert, valores, g, Campo(l, "REG"), u"ITEM DA CONCILIAÇÃO BANCÁRIA NÃO GRAVADO"_s, item) || problemas;
-        aguarde.Progresso(++feitos, static_cast<int>(itens.size()));
-        ++numero;
-    }
-    return problemas;
+    const Reconstrucao conciliacao{
+        u"DELETE FROM CONCILIACAO_RO CS WHERE CS.DATA_OPER <= '"_s + g.FiltroTela.DtFim + u"' "_s
+            + u"  AND CS.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
+        u"SELECT COALESCE(MAX(CS.ID_CONCILIACAO), 0) + 1 AS LANC FROM CONCILIACAO_RO CS WHERE cs.EMPRESA_TCE = :Empresa_TCE "_s,
+        SqlItensConciliacao(g),
+        kInsertConciliacao,
+        u"ITEM DA CONCILIAÇÃO BANCÁRIA NÃO GRAVADO"_s,
+        [&g](const FbLinha& l, qint64 numero) {
+            return FbParametros{numero, Inteiro(l, "EMPRESA"), Inteiro(l, "CODAUDESP"), Texto(l, "EMPRESA_CNPJ"), Inteiro(l, "CONTA"),
+                                Texto(l, "TIPO"), Data(l, "DATA_OPER"), Valor(l), g.FiltroTela.Mes, Texto(l, "NOME"),
+                                Texto(l, "ORIGEM_LANCAMENTO"), Inteiro(l, "REG"), Inteiro(l, "TIPODOCFINAN"), Texto(l, "CHEQN")};
+        },
+        [](const FbLinha& l) {
+            return std::pair{Campo(l, "REG"), u"CONCILIAÇÃO BANCÁRIA: CONTA "_s + Campo(l, "CONTA") + u" REGISTRO "_s + Campo(l, "REG")
+                                                 + u" DATA "_s + Campo(l, "DATA_OPER") + u" ENTIDADE "_s + Campo(l, "EMPRESA")};
+        }};
+    return Reconstruir(g, t, codigo, aguarde, conciliacao);
 }
 
 bool GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde)
 {
-    t.Executar(u"DELETE FROM REGULARIZACAO_RO R WHERE R.DATA_REGULARIZA <= '"_s + g.FiltroTela.DtFim + u"' "_s
-                   + u"  AND R.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
-               {codigo.texto});
-    qint64 numero = PrimeiroNumero(
-        g, t, u"SELECT COALESCE(MAX(R.ID_REGULARIZACAO), 0) + 1 AS LANC FROM REGULARIZACAO_RO R WHERE R.EMPRESA_TCE = :Empresa_TCE "_s,
-        codigo);
-    const std::vector<FbLinha> itens = t.Consultar(SqlItensRegularizacao(g), {codigo.texto});
-    FbComando insert = t.Preparar(kInsertRegularizacao);
-    bool problemas = false;
-    int feitos = 0;
-    for (const FbLinha& l : itens) {
-        const FbParametros valores{numero, Inteiro(l, "ID_CONCILIACAO"), Inteiro(l, "EMPRESA"), Inteiro(l, "CODAUDESP"),
-                                   Texto(l, "EMPRESA_CNPJ"), Data(l, "DTREGULARIZA"), Texto(l, "ORIGEM"), Inteiro(l, "REG_ORIGEM")};
-        const QString item = u"REGULARIZAÇÃO DA CONCILIAÇÃO BANCÁRIA: CONTA "_s + Campo(l, "CONTA") + u" REGISTRO "_s
-            + Campo(l, "REG_ORIGEM") + u" REGULARIZADO EM "_s + Campo(l, "DTREGULARIZA") + u" ENTIDADE "_s + Campo(l, "EMPRESA");
-        problemas = Inserir(insert, valores, g, Campo(l, "REG_ORIGEM"), u"REGULARIZAÇÃO DA CONCILIAÇÃO BANCÁRIA NÃO GRAVADA"_s, item)
-            || problemas;
-        aguarde.Progresso(++feitos, static_cast<int>(itens.size()));
-        ++numero;
-    }
-    return problemas;
+    const Reconstrucao regularizacao{
+        u"DELETE FROM REGULARIZACAO_RO R WHERE R.DATA_REGULARIZA <= '"_s + g.FiltroTela.DtFim + u"' "_s
+            + u"  AND R.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
+        u"SELECT COALESCE(MAX(R.ID_REGULARIZACAO), 0) + 1 AS LANC FROM REGULARIZACAO_RO R WHERE R.EMPRESA_TCE = :Empresa_TCE "_s,
+        SqlItensRegularizacao(g),
+        kInsertRegularizacao,
+        u"REGULARIZAÇÃO DA CONCILIAÇÃO BANCÁRIA NÃO GRAVADA"_s,
+        [](const FbLinha& l, qint64 numero) {
+            return FbParametros{numero, Inteiro(l, "ID_CONCILIACAO"), Inteiro(l, "EMPRESA"), Inteiro(l, "CODAUDESP"),
+                                Texto(l, "EMPRESA_CNPJ"), Data(l, "DTREGULARIZA"), Texto(l, "ORIGEM"), Inteiro(l, "REG_ORIGEM")};
+        },
+        [](const FbLinha& l) {
+            return std::pair{Campo(l, "REG_ORIGEM"), u"REGULARIZAÇÃO DA CONCILIAÇÃO BANCÁRIA: CONTA "_s + Campo(l, "CONTA")
+                                                        + u" REGISTRO "_s + Campo(l, "REG_ORIGEM") + u" REGULARIZADO EM "_s
+                                                        + Campo(l, "DTREGULARIZA") + u" ENTIDADE "_s + Campo(l, "EMPRESA")};
+        }};
+    return Reconstruir(g, t, codigo, aguarde, regularizacao);
 }
 
 DefinicaoArquivo ArquivoConcBancaria()
