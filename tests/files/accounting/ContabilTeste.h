@@ -16,15 +16,8 @@
 
 #include <map>
 #include <optional>
-#include <ostream>
 #include <utility>
 #include <vector>
-
-/// QString in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace tcero::teste {
 
