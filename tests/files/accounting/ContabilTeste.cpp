@@ -92,6 +92,16 @@ void ContabilTeste::Lancar(qint64 sequencia, const QDate& data, const QString& b
     Inserir(*banco, u"CONDIA_TCE"_s, colunas);
 }
 
+void ContabilTeste::LancarMes(int mes, qint64 primeira, qint64 quantas)
+{
+    std::vector<FbParametros> linhas;
+    for (qint64 i = primeira; i < primeira + quantas; ++i)
+        linhas.push_back({i, qint64(1 + i % 2), QDate(2024, mes, static_cast<int>(i % 28) + 1), i % 9});
+    banco->ExecutarLote(u"INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, DEBIT, CREDI) "
+                        u"VALUES (?, ?, ?, '111110100000000', 5, ?, 1, 0)"_s,
+                        linhas);
+}
+
 std::map<qint64, QString> ContabilTeste::Numeros()
 {
     std::map<qint64, QString> numeros;

@@ -34,6 +34,9 @@ protected:
     /// One journal row of entity 1 with entry type 5, no reversal, a debit of 10, indicator "F"
     /// and the history "LANÇAMENTO <sequencia>"; `mais` adds or replaces columns.
     void Lancar(qint64 sequencia, const QDate& data, const QString& balco, FbValor evento, const Colunas& mais = {});
+    /// `quantas` journal rows of month `mes` on the bank account, in one batch: SEQUENCIA from
+    /// `primeira`, entities 1 and 2 in turn, day SEQUENCIA mod 28 + 1, event SEQUENCIA mod 9.
+    void LancarMes(int mes, qint64 primeira, qint64 quantas);
 
     /// Court entry number of every journal row ("" when it has none), by SEQUENCIA.
     std::map<qint64, QString> Numeros();

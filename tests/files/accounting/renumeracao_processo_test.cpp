@@ -78,17 +78,6 @@ private:
 
 class RenumeracaoEmOutroProcesso : public ContabilTeste {
 protected:
-    /// `quantas` journal rows dated in the month, of entities 1 and 2, in one batch.
-    void LancarMes(int mes, qint64 primeira, qint64 quantas)
-    {
-        std::vector<FbParametros> linhas;
-        for (qint64 i = primeira; i < primeira + quantas; ++i)
-            linhas.push_back({i, qint64(1 + i % 2), QDate(2024, mes, static_cast<int>(i % 28) + 1), i % 9});
-        banco->ExecutarLote(u"INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, DEBIT, CREDI) "
-                            u"VALUES (?, ?, ?, '111110100000000', 5, ?, 1, 0)"_s,
-                            linhas);
-    }
-
     /// The database as the helper reaches it: through the server when one runs (scripts/test
     /// starts it), otherwise the file itself, which the embedded engine lets one process open at a
     /// time.

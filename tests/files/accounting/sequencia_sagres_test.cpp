@@ -139,8 +139,7 @@ TEST_F(SequenciaSagres, TravasVoltamComSuasDatasEOutrosUsuariosNuncaAsVeemLevant
 {
     // The Chamber's journal is locked up to the end of March: its March rows can only be
     // renumbered with the lock lifted.
-    for (qint64 i = 1; i <= 6000; ++i)
-        Lancar(i, QDate(2024, 3, static_cast<int>(i % 28) + 1), kBanco, i % 5, {{u"UG"_s, qint64(1 + i % 2)}});
+    LancarMes(3, 1, 6000);
     banco->Executar(u"UPDATE TABEMPRESA SET TRAVADIARIO = '31.03.2024' WHERE EMPRESA = 2"_s);
     banco->Executar(u"UPDATE TABEMPRESA SET TRAVADIARIO = '29.02.2024' WHERE EMPRESA = 1"_s);
     EXPECT_THROW(banco->Executar(u"UPDATE CONDIA_TCE SET SEQ_SAGRES = 1 WHERE SEQUENCIA = 1"_s), DatabaseError)
@@ -162,8 +161,7 @@ TEST_F(SequenciaSagres, TravasVoltamComSuasDatasEOutrosUsuariosNuncaAsVeemLevant
 
 TEST_F(SequenciaSagres, AtualizacaoQueFalhaNaoMudaNumerosNemTravas)
 {
-    for (qint64 i = 1; i <= 6000; ++i)
-        Lancar(i, QDate(2024, 3, static_cast<int>(i % 28) + 1), kBanco, i % 5, {{u"UG"_s, qint64(1 + i % 2)}});
+    LancarMes(3, 1, 6000);
     Lancar(6001, QDate(2024, 3, 31), kBanco, qint64(9), {{u"UG"_s, qint64(2)}});  // the last row of the order
     banco->Executar(u"UPDATE CONDIA_TCE SET SEQ_SAGRES = SEQUENCIA + 900000"_s);
     banco->Executar(u"UPDATE TABEMPRESA SET TRAVADIARIO = '31.03.2024' WHERE EMPRESA = 2"_s);
