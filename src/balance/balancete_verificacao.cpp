@@ -42,9 +42,9 @@ void EscreverBalanceteVerificacao(IZavXmlSaxBuilder& xml, const FbLinha& l)
 
 int PeriodoDoArquivo(const QString& Mes)
 {
-    bool ok = Mes.size() == 2;
-    const int mes = ok ? Mes.toInt(&ok) : 0;
-    if (!ok || mes < 1 || mes > 12)
+    const bool digitos = Mes.size() == 2 && Mes[0].isDigit() && Mes[1].isDigit();
+    const int mes = digitos ? Mes.toInt() : 0;
+    if (mes < 1 || mes > 12)
         throw ConversionError(u"Mês inválido: \"%1\" (informe de 01 a 12)."_s.arg(Mes));
     return mes;
 }

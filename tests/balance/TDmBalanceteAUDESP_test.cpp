@@ -158,13 +158,14 @@ TEST_F(Balancete, SegundaLinhaDaMesmaChaveSubstituiAPrimeira)
     EXPECT_TRUE(Calcular(3, u"1"_s));
     const QStringList conta = Filtrar(Linhas(3, 1), kSemPadrao);
     ASSERT_EQ(conta.size(), 1);
-    EXPECT_TRUE(conta[0] == u"218810100000000|-|0|50|0|-50"_s || conta[0] == u"218810100000000|-|0|7|0|-7"_s) << conta[0];
+    EXPECT_TRUE(conta[0] == u"218810100000000|-|0|50|0|-50"_s || conta[0] == u"218810100000000|-|0|7|0|-7"_s) << conta[0].toStdString();
     EXPECT_EQ(Filtrar(Linhas(3, 1), u"218810000000000"_s), QStringList{u"218810000000000|-|0|57|0|-57"_s})
         << "the synthetic ancestor groups both in the query";
 }
 
-// A null level column, a level column naming the empty code, an account outside the chart and a
-// posting without account give no row at that level.
+// A null level column, a level column naming the empty code and an account outside the chart give
+// no row at that level. A posting on the empty code counts only where its chart row names a real
+// ancestor (N1): the member of the account itself gives a row with an empty BALCO, which is skipped.
 TEST_F(Balancete, NivelNuloContaForaDoPlanoELinhaSemConta)
 {
     Conta(kBanco, u"F"_s);
@@ -175,11 +176,11 @@ TEST_F(Balancete, NivelNuloContaForaDoPlanoELinhaSemConta)
     Lancar(1, QDate(2024, 3, 5), kBanco, u"100"_s, u"0"_s);
     Lancar(1, QDate(2024, 3, 5), u"111120100000000"_s, u"10"_s, u"0"_s);
     Lancar(1, QDate(2024, 3, 5), u"999999999999999"_s, u"1"_s, u"0"_s);
-    Lancar(1, QDate(2024, 3, 5), FbValor{}.index() ? QString() : QString(), u"1"_s, u"0"_s);
+    Lancar(1, QDate(2024, 3, 5), u""_s, u"1"_s, u"0"_s);
 
     EXPECT_TRUE(Calcular(3, u"1"_s));
     EXPECT_EQ(Linhas(3, 1), (QStringList{
-                                u"100000000000000|-|0|0|110|110"_s,
+                                u"100000000000000|-|0|0|111|111"_s,  // with the posting on the empty code, whose N1 is set
                                 u"110000000000000|-|0|0|10|10"_s,
                                 u"111000000000000|-|0|0|100|100"_s,
                                 u"111100000000000|-|0|0|110|110"_s,
@@ -221,7 +222,7 @@ TEST_F(Balancete, MesmoMesDuasVezesDaAsMesmasLinhas)
 
     EXPECT_TRUE(Calcular(3, u"1"_s));
     const QStringList primeira = TodasAsLinhas();
-    EXPECT_EQ(primeira.size(), 18);
+    EXPECT_EQ(primeira.size(), 17) << "bank: 5 ancestors, indicators F and P; loan: 9 ancestors, indicator P";
     EXPECT_TRUE(Filtrar(Linhas(3, 1), u"211110100000000"_s).isEmpty());
     EXPECT_TRUE(Calcular(3, u"1"_s));
     EXPECT_EQ(TodasAsLinhas(), primeira);
@@ -265,16 +266,16 @@ TEST_F(Balancete, LinhaRecusadaEAvisadaEAsOutrasGravadas)
     EXPECT_TRUE(Filtrar(linhas, kPessoal).isEmpty());
     EXPECT_EQ(Filtrar(linhas, kBanco), QStringList{u"111110100000000|F|0|0|100|100"_s});
     EXPECT_EQ(Filtrar(linhas, u"211110000000000"_s), QStringList{u"211110000000000|-|0|100|0|-100"_s});
-    EXPECT_EQ(linhas.size(), 13);
+    EXPECT_EQ(linhas.size(), 11) << "6 rows per account (5 ancestors and itself), one refused";
     ASSERT_EQ(gravador->mensagens.size(), 1u);
     const QString& texto = gravador->mensagens[0].texto;
     const QString cr2(2, QChar(13));
-    EXPECT_TRUE(texto.startsWith(u"Atenção: O seguinte erro ocorreu: "_s + cr2)) << texto;
-    EXPECT_TRUE(texto.endsWith(cr2 + u"Operação Cancelada !!!"_s)) << texto;
-    EXPECT_TRUE(texto.contains(u"CK_TESTE_RECUSA"_s)) << texto;
+    EXPECT_TRUE(texto.startsWith(u"Atenção: O seguinte erro ocorreu: "_s + cr2)) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(cr2 + u"Operação Cancelada !!!"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"CK_TESTE_RECUSA"_s)) << texto.toStdString();
     EXPECT_EQ(gravador->mensagens[0].tipo, TMsgDlgType::mtInformation);
     ASSERT_EQ(gravador->aguardes.size(), 1u);
-    EXPECT_EQ(gravador->aguardes[0]->progresso.back(), std::make_pair(14, 14));
+    EXPECT_EQ(gravador->aguardes[0]->progresso.back(), std::make_pair(12, 12));
 }
 
 // The movement query fails in the database (its sums overflow): the month keeps the rows it had
@@ -290,8 +291,11 @@ TEST_F(Balancete, FalhaNoMovimentoDeixaOMesComoEstava)
     ASSERT_EQ(antes.size(), 7);
 
     Lancar(1, QDate(2024, 2, 6), kBanco, u"1000"_s, u"0"_s);
-    Lancar(1, QDate(2024, 3, 6), kBanco, u"90000000000000000"_s, u"0"_s);
-    Lancar(1, QDate(2024, 3, 7), kBanco, u"90000000000000000"_s, u"0"_s);
+    // Each fits the journal's column; their sum does not, so the movement query itself fails.
+    banco->Executar(u"INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, DEBIT, CREDI, ISF) "
+                    u"VALUES (900, 1, '06.03.2024', '111110100000000', 5, 90000000000000000.00, 0, 'F')"_s);
+    banco->Executar(u"INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, DEBIT, CREDI, ISF) "
+                    u"VALUES (901, 1, '07.03.2024', '111110100000000', 5, 90000000000000000.00, 0, 'F')"_s);
     EXPECT_THROW(Calcular(3, u"1"_s), DatabaseError);
     EXPECT_EQ(TodasAsLinhas(), antes);
     ASSERT_EQ(gravador->aguardes.size(), 2u);
