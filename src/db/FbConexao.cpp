@@ -474,6 +474,20 @@ void FbComando::ExecutarLote(const std::vector<FbParametros>& lote)
         Executar(parametros);
 }
 
+void FbComando::ExecutarLote(const std::vector<FbParametros>& lote,
+                             const std::function<void(std::size_t indice, const DatabaseError& erro)>& recusado)
+{
+    for (std::size_t i = 0; i < lote.size(); ++i) {
+        try {
+            Executar(lote[i]);
+        } catch (const DatabaseError& e) {
+            if (e.falhaDaConexao())
+                throw;
+            recusado(i, e);
+        }
+    }
+}
+
 FbCursor FbComando::Abrir(const FbParametros& parametros)
 {
     FImpl->ExigirTransacaoAtiva();

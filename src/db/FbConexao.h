@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -169,6 +170,12 @@ public:
     std::optional<FbLinha> Executar(const FbParametrosNomeados& parametros);
     /// Executes a statement that returns no rows once for every parameter set, in order.
     void ExecutarLote(const std::vector<FbParametros>& lote);
+    /// The same, except that a parameter set the database refuses for itself (a constraint, a
+    /// trigger, a value that does not fit) is handed to `recusado` with its position in `lote`, its
+    /// changes undone, and the batch goes on. An error of the connection or the transaction
+    /// (DatabaseError::falhaDaConexao), or one that `recusado` throws, ends the batch.
+    void ExecutarLote(const std::vector<FbParametros>& lote,
+                      const std::function<void(std::size_t indice, const DatabaseError& erro)>& recusado);
     /// Opens a cursor over the rows of a query.
     FbCursor Abrir(const FbParametros& parametros = {});
     FbCursor Abrir(const FbParametrosNomeados& parametros);

@@ -5,12 +5,14 @@
 //   renumeracao   renumbers the month's journal of every entity (the accounting entries' step)
 //   conciliacao   rebuilds the reconciliation working tables of every court code
 //   entidade      saves entity 1 with its type changed (2 <-> 99), as the entities window does
+//   balancete     recomputes the month's stored balances of entity 1 (the trial balance's step)
 //   tcero-operacao-falha xml ARQUIVO...
 //   checks that every file is a complete, well-formed XML document (exit 1 naming the first that
 //   is not), for the campaign's check of the output folder after a kill.
 // MES: 01 to 12, default 03; the exercise is the configuration's. Exits 1 with the message on
 // standard error when the operation fails.
 
+#include "balance/TDmBalanceteAUDESP.h"
 #include "config/ambiente.h"
 #include "db/ModulosDados.h"
 #include "db/TCadCli.h"
@@ -102,6 +104,12 @@ void SalvarEntidade(const Periodo&)
         throw DatabaseError(u"o salvamento da entidade não foi concluído"_s);
 }
 
+void Balancear(const Periodo& p)
+{
+    Marcar("INICIO");
+    DmBalanceteAUDESP()->CALCULA_BALANCETE(p.mes.toInt(), 0, u"1"_s);
+}
+
 /// 0 when every file is well-formed XML with one root element, 1 otherwise.
 int VerificarXml(int argc, char** argv)
 {
@@ -134,7 +142,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::map<QString, std::function<void(const Periodo&)>> operacoes{
-        {u"renumeracao"_s, Renumerar}, {u"conciliacao"_s, Conciliar}, {u"entidade"_s, SalvarEntidade}};
+        {u"renumeracao"_s, Renumerar}, {u"conciliacao"_s, Conciliar}, {u"entidade"_s, SalvarEntidade}, {u"balancete"_s, Balancear}};
     const auto operacao = operacoes.find(QString::fromLocal8Bit(argv[2]));
     if (operacao == operacoes.end()) {
         std::fputs("operação desconhecida\n", stderr);
