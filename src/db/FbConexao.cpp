@@ -421,6 +421,13 @@ void FbTransacao::Executar(const QString& sql, const FbParametros& parametros)
     Preparar(sql).Executar(parametros);
 }
 
+qint64 FbTransacao::ContarLinhas(const QString& sql, const FbParametros& parametros)
+{
+    // The line break ends a "--" comment the query may close with.
+    FbCursor cursor = Preparar(QStringLiteral("SELECT COUNT(*) FROM (") + sql + QStringLiteral("\n)")).Abrir(parametros);
+    return cursor.Proxima() ? cursor.Linha()[0].toLongLong() : 0;
+}
+
 // --- statement -------------------------------------------------------------------------------
 
 FbComando::FbComando(std::shared_ptr<fb::ComandoImpl> impl)
@@ -530,7 +537,12 @@ bool FbCursor::Proxima()
         c.linha.reset();
         return false;
     }
-    c.linha = c.cmd->saida.Ler(c.buffer.data(), c.cmd->tra->con->att.get(), c.cmd->tra->tra.get());
+    IAttachment* att = c.cmd->tra->con->att.get();
+    ITransaction* tra = c.cmd->tra->tra.get();
+    if (c.linha)
+        c.cmd->saida.LerEm(*c.linha, c.buffer.data(), att, tra);
+    else
+        c.linha = c.cmd->saida.Ler(c.buffer.data(), att, tra);
     return true;
 }
 
