@@ -423,8 +423,16 @@ void FbTransacao::Executar(const QString& sql, const FbParametros& parametros)
 
 qint64 FbTransacao::ContarLinhas(const QString& sql, const FbParametros& parametros)
 {
-    // The line break ends a "--" comment the query may close with.
-    FbCursor cursor = Preparar(QStringLiteral("SELECT COUNT(*) FROM (") + sql + QStringLiteral("\n)")).Abrir(parametros);
+    // A derived table needs a distinct name for every column: the query's columns are renamed
+    // (an expression without alias or a name used twice would refuse the count otherwise). The
+    // line break ends a "--" comment the query may close with.
+    const qsizetype colunas = Preparar(sql).colunas().size();
+    QStringList nomes;
+    for (qsizetype i = 1; i <= colunas; ++i)
+        nomes << QStringLiteral("C%1").arg(i);
+    const QString contagem =
+        QStringLiteral("SELECT COUNT(*) FROM (") + sql + QStringLiteral("\n) AS CONTAGEM (") + nomes.join(u',') + u')';
+    FbCursor cursor = Preparar(contagem).Abrir(parametros);
     return cursor.Proxima() ? cursor.Linha()[0].toLongLong() : 0;
 }
 
