@@ -351,6 +351,7 @@ void Imprimir(const Resultado& r)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each sample's table as soon as it is measured
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "Uso: bench_remessa VORB_TCERO PASTA_DA_AMOSTRA...\n");
