@@ -246,8 +246,9 @@ TEST_F(Contrato, FalhaNoMeioDeArquivoGrandeMantemOAnteriorSemTemporario)
             g.GeraArquivos({a});
             ADD_FAILURE() << "a geração deve falhar";
         } catch (const TceroError& e) {
-            if (caso.discoCheio)
+            if (caso.discoCheio) {
                 EXPECT_TRUE(e.mensagem().contains(QStringLiteral("o disco está cheio"))) << e.mensagem().toStdString();
+            }
         }
         EXPECT_LT(escritos, kRegistros) << "the failure comes while records are still being written";
         ASSERT_EQ(g.mtbGerando().size(), 1u);
