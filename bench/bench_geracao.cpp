@@ -1,13 +1,23 @@
-// The six budget files over the scaled sample month, beside a floor: fetching the same result
-// sets through the database layer, without formatting or writing anything.
+// The generation over the scaled sample month, each beside a floor measured in the same run:
+//   - the six budget files, beside fetching their result sets through the database layer;
+//   - LancContabil (renumbering the journal, then writing every entry), beside fetching the
+//     month's journal rows with the entry columns once; with the number of queries it ran.
 //   TCERO_BENCH_ESCALA  scale of the sample (default 40: about 110 000 commitment, liquidation
-//                       and payment rows in March 2024). Building the sample takes about a minute.
+//                       and payment rows and 146 000 journal rows in March 2024). Building the
+//                       sample takes one to two minutes.
 
+#include "accounts/TPCASP.h"
+#include "accounts/TPCASPDataVORB.h"
 #include "config/ambiente.h"
 #include "db/ConexaoGerenciada.h"
+#include "files/accounting/lanc_contabil.h"
+#include "files/accounting/sequencia_sagres.h"
+#include "files/budget/empenhos.h"
+#include "files/budget/liquidacoes_pagamentos.h"
 #include "generator/TdmGerador.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -25,6 +35,8 @@ namespace {
 struct Amostra {
     QTemporaryDir dir;
     std::unique_ptr<ConexaoGerenciada> conexao;
+    std::unique_ptr<ConexaoGerenciada> catalogo;
+    std::shared_ptr<IPCASP> pcasp;
     QString saida;
 
     Amostra()
@@ -42,21 +54,36 @@ struct Amostra {
         conexao->Params().senha = QStringLiteral("tiwd");
         saida = dir.filePath(QStringLiteral("saida")) + QLatin1Char('/');
         QDir().mkpath(saida);
+        catalogo = std::make_unique<ConexaoGerenciada>(QStringLiteral("ConexaoPCASP"));
+        catalogo->Params() = conexao->Params();
+        catalogo->Params().local = dir.filePath(QStringLiteral("VORB_8/TABDEF/TCE_PCASP.FDB"));
+        catalogo->Params().aparaChar = false;
+        pcasp = std::make_shared<TPCASP>(QStringLiteral("RO"), -1, std::make_shared<TPCASPDataVORB>(*conexao, *catalogo),
+                                         QStringLiteral("2024"));
     }
 
-    std::unique_ptr<TdmGerador> Gerador() const
+    /// A run of March over every entity that generates the given files.
+    std::unique_ptr<TdmGerador> Gerador(const std::vector<DefinicaoArquivo>& arquivos) const
     {
         auto g = std::make_unique<TdmGerador>(*conexao);
+        g->DefinirPCASP(pcasp);
         g->FiltroTela.DtIni = QStringLiteral("01.03.2024");
         g->FiltroTela.DtFim = QStringLiteral("31.03.2024");
         g->FiltroTela.Mes = QStringLiteral("03");
         g->FiltroTela.Mexer = QStringLiteral("2024");
         g->FiltroTela.EdCaminho = saida;
-        for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
+        for (const DefinicaoArquivo& a : arquivos)
             g->mtbGerarArquivos.push_back({a.tipo, QStringLiteral("S")});
         return g;
     }
 };
+
+/// The six budget files.
+std::vector<DefinicaoArquivo> ArquivosOrcamentarios()
+{
+    return {ArquivoEmpenhos(), ArquivoEstornoEmpenho(), ArquivoLiquidacao(), ArquivoEstornoLiquidacao(), ArquivoPgtoDoEmpenho(),
+            ArquivoEstornoPgtoDoEmpenho()};
+}
 
 Amostra& AmostraEscalada()
 {
@@ -74,11 +101,12 @@ double PicoMemoriaMB()
 void BM_Geracao_PisoBusca(benchmark::State& state)
 {
     Amostra& amostra = AmostraEscalada();
-    auto g = amostra.Gerador();
+    const std::vector<DefinicaoArquivo> arquivos = ArquivosOrcamentarios();
+    auto g = amostra.Gerador(arquivos);
     std::int64_t linhas = 0;
     for (auto _ : state) {
         linhas = 0;
-        for (const DefinicaoArquivo& a : TdmGerador::Arquivos()) {
+        for (const DefinicaoArquivo& a : arquivos) {
             const auto resultado = amostra.conexao->Banco().Consultar(a.sql(*g));
             linhas += static_cast<std::int64_t>(resultado.size());
             benchmark::DoNotOptimize(resultado.data());
@@ -91,11 +119,12 @@ void BM_Geracao_PisoBusca(benchmark::State& state)
 void BM_Geracao_SeisArquivos(benchmark::State& state)
 {
     Amostra& amostra = AmostraEscalada();
+    const std::vector<DefinicaoArquivo> arquivos = ArquivosOrcamentarios();
     std::int64_t registros = 0;
     for (auto _ : state) {
-        auto g = amostra.Gerador();
+        auto g = amostra.Gerador(arquivos);
         g->CriaCDSErros();
-        g->GeraArquivos();
+        g->GeraArquivos(arquivos);
         registros = 0;
         for (const LinhaStatus& l : g->mtbGerando())
             registros += l.REGISTRO.trimmed().toLongLong();
@@ -104,7 +133,65 @@ void BM_Geracao_SeisArquivos(benchmark::State& state)
     state.counters["pico_MB"] = PicoMemoriaMB();
 }
 
+/// Floor of LancContabil: the month's journal rows of the file (its entry types, every entity)
+/// with the entry columns and the account, fetched once through the database layer.
+void BM_LancContabil_PisoBusca(benchmark::State& state)
+{
+    Amostra& amostra = AmostraEscalada();
+    auto g = amostra.Gerador({ArquivoLancContabil()});
+    g->MovFiltro = MovFiltroDoMes(g->FiltroTela.Mes);
+    const QString sql = ColunasLancContabil(*amostra.pcasp, QStringLiteral("(00)")).replace(QStringLiteral("SELECT DISTINCT"), QStringLiteral("SELECT"))
+        + QStringLiteral("WHERE (CONDIA_TCE.DATAE >= '01.03.2024' AND CONDIA_TCE.DATAE <= '31.03.2024') ") + g->MovFiltro;
+    std::int64_t linhas = 0;
+    for (auto _ : state) {
+        const auto resultado = amostra.conexao->Banco().Consultar(sql);
+        linhas = static_cast<std::int64_t>(resultado.size());
+        benchmark::DoNotOptimize(resultado.data());
+    }
+    state.counters["linhas"] = static_cast<double>(linhas);
+    state.counters["pico_MB"] = PicoMemoriaMB();
+}
+
+/// LancContabil through the run: the renumbering of the month's journal, the group query, one
+/// query per conta-corrente kind, formatting, the XML and its atomic write. Reports the records
+/// (groups), the elements written, the statements prepared and their executions.
+void BM_LancContabil(benchmark::State& state)
+{
+    Amostra& amostra = AmostraEscalada();
+    const std::vector<DefinicaoArquivo> arquivos{ArquivoLancContabil()};
+    std::int64_t registros = 0, consultas = 0, execucoes = 0;
+    for (auto _ : state) {
+        auto g = amostra.Gerador(arquivos);
+        FbConexao& banco = amostra.conexao->Banco();
+        const std::int64_t preparados = banco.comandosPreparados();
+        const std::int64_t executados = banco.execucoes();
+        g->GeraArquivos(arquivos);
+        consultas = banco.comandosPreparados() - preparados;
+        execucoes = banco.execucoes() - executados;
+        registros = g->mtbGerando().front().REGISTRO.trimmed().toLongLong();
+    }
+    QFile arquivo(amostra.saida + QStringLiteral("LancContabil.xml"));
+    arquivo.open(QIODevice::ReadOnly);
+    state.counters["registros"] = static_cast<double>(registros);
+    state.counters["elementos"] = static_cast<double>(arquivo.readAll().count("<LancContabil>"));
+    state.counters["consultas"] = static_cast<double>(consultas);
+    state.counters["execucoes"] = static_cast<double>(execucoes);
+    state.counters["pico_MB"] = PicoMemoriaMB();
+}
+
+/// The renumbering of the month's journal alone (part of BM_LancContabil).
+void BM_LancContabil_Renumeracao(benchmark::State& state)
+{
+    Amostra& amostra = AmostraEscalada();
+    for (auto _ : state)
+        AcertaSequenciaSAGRES(amostra.conexao->Banco(), QStringLiteral("01.03.2024"), QStringLiteral("31.03.2024"), QString());
+    state.counters["pico_MB"] = PicoMemoriaMB();
+}
+
 } // namespace
 
 BENCHMARK(BM_Geracao_PisoBusca)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Geracao_SeisArquivos)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LancContabil_PisoBusca)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LancContabil_Renumeracao)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LancContabil)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -12,9 +12,13 @@
  *     dated in March, otherwise under the commitment itself; the liquidation paid and the
  *     installment reversed point to their copies when those are copied too;
  *   - apportionment ids + k * 1 000 000, payment orders + k * 100 000; justification links and
- *     accountability records follow their installments.
+ *     accountability records follow their installments;
+ *   - journal rows (CONDIA_TCE) dated in March: SEQUENCIA + k * 1 000 000 and EVENTO + k * 1 000,
+ *     so the copies form entries of their own (the month has N times as many entries, as a larger
+ *     municipality would), without a court entry number.
  * So every March row of the commitment, liquidation and payment files (and of their reversal
- * files) appears N times, with or without an entity filter; other months are untouched.
+ * files) appears N times, with or without an entity filter, and the March journal is N times as
+ * large; other months are untouched.
  *
  * Runs in the session that loaded the sample; the caller commits. Fails, changing nothing, on a
  * database already scaled or when N is outside 1 .. 2146 (keys must stay below 2^31).
@@ -39,7 +43,8 @@ BEGIN
   IF (EXISTS (SELECT 1 FROM DESPES WHERE PKEMP >= 1000000 OR NEMPG >= 100000)
       OR EXISTS (SELECT 1 FROM DESLIQ WHERE NUMSUB >= 1000)
       OR EXISTS (SELECT 1 FROM DESSUB WHERE NUMSUB >= 1000)
-      OR EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO WHERE ID >= 1000000 OR ORDPGSEQ >= 100000)) THEN
+      OR EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO WHERE ID >= 1000000 OR ORDPGSEQ >= 100000)
+      OR EXISTS (SELECT 1 FROM CONDIA_TCE WHERE SEQUENCIA >= 1000000 OR EVENTO >= 1000)) THEN
     falha = CAST('Amostra já escalada ou fora dos limites' AS INTEGER);
 
   k = 1;
@@ -107,6 +112,18 @@ BEGIN
     WHERE X.PKEMP < 1000000 AND X.NUMSUB < 1000
       AND EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO R
                   WHERE R.PKEMP = X.PKEMP AND R.NUMSUB = X.NUMSUB AND R.DTLAN BETWEEN :ini AND :fim);
+
+    INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, SEQ_SAGRES,
+      CODLO, FONINDUSO, FONGRUPO, FONCODIGO, FONRO, VINGRUPO, VINCODIGO, CODRE, FICHA_REC, CDCATEC, CDPROJATIV, DESALD, CONTA,
+      BANCO, AGENCIA, DVAGENCIA, CONTA_XML, DVCONTA_XML, CODIF, FORN_TIPO, FORN_IDENT, NDOC, ANO_DOC, TIPO_MOV, DIVIDA, ATO_DATA,
+      NUMEROATO, CONTRATO, ANO_CONTRATO, CONVENIO, ANO_CONV)
+    SELECT C.SEQUENCIA + :k * 1000000, C.UG, C.DATAE, C.BALCO, C.IE, C.EVENTO + :k * 1000, C.CHAVE, C.ESTORNO, C.DEBIT, C.CREDI,
+      C.DISCRI, C.ISF, NULL, C.CODLO, C.FONINDUSO, C.FONGRUPO, C.FONCODIGO, C.FONRO, C.VINGRUPO, C.VINCODIGO, C.CODRE,
+      C.FICHA_REC, C.CDCATEC, C.CDPROJATIV, C.DESALD, C.CONTA, C.BANCO, C.AGENCIA, C.DVAGENCIA, C.CONTA_XML, C.DVCONTA_XML,
+      C.CODIF, C.FORN_TIPO, C.FORN_IDENT, C.NDOC, C.ANO_DOC, C.TIPO_MOV, C.DIVIDA, C.ATO_DATA, C.NUMEROATO, C.CONTRATO,
+      C.ANO_CONTRATO, C.CONVENIO, C.ANO_CONV
+    FROM CONDIA_TCE C
+    WHERE C.SEQUENCIA < 1000000 AND C.DATAE BETWEEN :ini AND :fim;
 
     k = k + 1;
   END

@@ -4,6 +4,7 @@
 #include "config/interrupcao.h"
 #include "config/traducoes.h"
 #include "db/ModulosDados.h"
+#include "entities/TFrmEntidades.h"
 #include "errors/AppException.h"
 #include "errors/verificaAppException.h"
 #include "ui/common/ApresentadorQt.h"
@@ -99,6 +100,7 @@ int ExecutarJanela(int& argc, char** argv)
     struct Desinstalar {
         ~Desinstalar()
         {
+            DefinirJanelaEntidades({});
             DefinirInstaladorAppException({});
             InstalarApresentador(nullptr);
         }
@@ -116,6 +118,7 @@ int ExecutarJanela(int& argc, char** argv)
     if (qt.encerramentoSolicitado())
         return 1;
     TDMImg DMImg;
+    RegistrarJanelaEntidades();
     TFrmPrincipal FrmPrincipal;
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         FrmPrincipal.setGeometry(tela->availableGeometry());

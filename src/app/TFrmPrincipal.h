@@ -24,8 +24,8 @@ class TGrupoNavegacao;
 class TLetreiro;
 class TPainelBotao;
 
-/// Creates the entities window (the entities window registers itself; until then "Entidades"
-/// shows nothing).
+/// Creates the entities window (start-up registers it through RegistrarJanelaEntidades; until then
+/// "Entidades" shows nothing).
 using FabricaJanelaEntidades = std::function<std::unique_ptr<QDialog>(QWidget* owner)>;
 void DefinirJanelaEntidades(FabricaJanelaEntidades fabrica);
 

@@ -133,6 +133,8 @@ struct ConexaoImpl {
     Cliente* cliente = nullptr;
     Ref<IAttachment> att;
     bool aparaChar = true;
+    qint64 preparados = 0;
+    qint64 execucoes = 0;
 
     ~ConexaoImpl()
     {
@@ -290,14 +292,35 @@ bool FbConexao::aparaChar() const
     return FImpl->aparaChar;
 }
 
+qint64 FbConexao::comandosPreparados() const
+{
+    return FImpl->preparados;
+}
+
+qint64 FbConexao::execucoes() const
+{
+    return FImpl->execucoes;
+}
+
 FbTransacao FbConexao::Transacao()
 {
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                         isc_tpb_wait};
+    return Iniciar(tpb, sizeof tpb);
+}
+
+FbTransacao FbConexao::TransacaoDeLeitura()
+{
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
+    return Iniciar(tpb, sizeof tpb);
+}
+
+FbTransacao FbConexao::Iniciar(const unsigned char* tpb, unsigned tamanho)
+{
     auto impl = std::make_shared<fb::TransacaoImpl>();
     impl->con = FImpl;
     fb::Status status(*FImpl->cliente);
-    impl->tra = fb::Ref<ITransaction>(FImpl->att->startTransaction(&status, sizeof tpb, tpb));
+    impl->tra = fb::Ref<ITransaction>(FImpl->att->startTransaction(&status, tamanho, tpb));
     status.Verificar();
     return FbTransacao(std::move(impl));
 }
@@ -335,11 +358,7 @@ void FbConexao::Executar(const QString& sql, const FbParametrosNomeados& paramet
 void FbConexao::ExecutarLote(const QString& sql, const std::vector<FbParametros>& lote)
 {
     FbTransacao t = Transacao();
-    {
-        FbComando c = t.Preparar(sql);
-        for (const FbParametros& parametros : lote)
-            c.Executar(parametros);
-    }
+    t.Preparar(sql).ExecutarLote(lote);
     t.Commit();
 }
 
@@ -383,6 +402,7 @@ FbComando FbTransacao::Preparar(const QString& sql)
     impl->stmt = fb::Ref<IStatement>(FImpl->con->att->prepare(&status, FImpl->tra.get(), static_cast<unsigned>(bytes.size()),
                                                               bytes.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
     status.Verificar();
+    ++FImpl->con->preparados;
     impl->tipo = impl->stmt->getType(&status);
     impl->entrada = fb::Ref<IMessageMetadata>(impl->stmt->getInputMetadata(&status));
     fb::Ref<IMessageMetadata> saida(impl->stmt->getOutputMetadata(&status));
@@ -430,6 +450,7 @@ std::optional<FbLinha> FbComando::Executar(const FbParametros& parametros)
         return std::nullopt;
     }
     FImpl->ExigirTransacaoAtiva();
+    ++FImpl->tra->con->execucoes;
     fb::Cliente& cliente = FImpl->cliente();
     fb::MensagemEntrada entrada = fb::MontarEntrada(cliente, FImpl->entrada.get(), parametros);
     std::vector<unsigned char> buffer(FImpl->saida.tamanho());
@@ -447,9 +468,16 @@ std::optional<FbLinha> FbComando::Executar(const FbParametrosNomeados& parametro
     return Executar(FImpl->Ordenar(parametros));
 }
 
+void FbComando::ExecutarLote(const std::vector<FbParametros>& lote)
+{
+    for (const FbParametros& parametros : lote)
+        Executar(parametros);
+}
+
 FbCursor FbComando::Abrir(const FbParametros& parametros)
 {
     FImpl->ExigirTransacaoAtiva();
+    ++FImpl->tra->con->execucoes;
     fb::Cliente& cliente = FImpl->cliente();
     fb::MensagemEntrada entrada = fb::MontarEntrada(cliente, FImpl->entrada.get(), parametros);
     auto cursor = std::make_unique<fb::CursorImpl>();

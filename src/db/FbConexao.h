@@ -66,6 +66,8 @@ public:
     int count() const { return static_cast<int>(FValores.size()); }
     const QStringList& colunas() const { return FColunas->nomes(); }
     bool temColuna(const QString& nome) const { return FColunas->indice(nome) >= 0; }
+    /// Index of the first column with that name, or -1.
+    int indice(const QString& nome) const { return FColunas->indice(nome); }
 
     const QString& operator[](int i) const { return FValores.at(static_cast<std::size_t>(i)); }
     /// Value of the named column. Throws DatabaseError "TABELA: Field 'X' not found" when there is
@@ -106,6 +108,9 @@ public:
 
     /// Starts a read-committed, record-version, wait transaction.
     FbTransacao Transacao();
+    /// Starts a read-only snapshot transaction: every query in it sees the database as it was when
+    /// the transaction started (queries that must agree with each other).
+    FbTransacao TransacaoDeLeitura();
 
     /// Runs one query in a transaction of its own and returns all its rows.
     std::vector<FbLinha> Consultar(const QString& sql, const FbParametros& parametros = {});
@@ -118,8 +123,14 @@ public:
 
     bool aparaChar() const;
 
+    /// Statements prepared on this attachment so far (every query or command text sent to the
+    /// database), and executions and cursors opened over them: what a benchmark reports.
+    qint64 comandosPreparados() const;
+    qint64 execucoes() const;
+
 private:
     FbConexao(const ParametrosConexao& parametros, bool criar);
+    FbTransacao Iniciar(const unsigned char* tpb, unsigned tamanho);
     std::shared_ptr<fb::ConexaoImpl> FImpl;
 };
 
@@ -156,6 +167,8 @@ public:
     /// returned when present).
     std::optional<FbLinha> Executar(const FbParametros& parametros = {});
     std::optional<FbLinha> Executar(const FbParametrosNomeados& parametros);
+    /// Executes a statement that returns no rows once for every parameter set, in order.
+    void ExecutarLote(const std::vector<FbParametros>& lote);
     /// Opens a cursor over the rows of a query.
     FbCursor Abrir(const FbParametros& parametros = {});
     FbCursor Abrir(const FbParametrosNomeados& parametros);

@@ -9,6 +9,7 @@
 #include "config/caminhos.h"
 #include "db/TCadCli.h"
 #include "db/credenciais.h"
+#include "db/travas_entidade.h"
 #include "errors/AppException.h"
 #include "errors/causa_conexao.h"
 #include "format/datas.h"
@@ -227,68 +228,18 @@ QString TDM::RETORNA_PARAMETRO(const QString& MODULO, const QString& PARAMETRO)
 
 // --- entity locks ----------------------------------------------------------------------------
 
-namespace {
-
-/// Lock column of a kind ("TDO" daily journal, "TRA" general), compared with letter case; "" otherwise.
-QString ColunaDaTrava(const QString& Tipo)
-{
-    if (Tipo == u"TDO")
-        return QStringLiteral("TRAVADIARIO");
-    if (Tipo == u"TRA")
-        return QStringLiteral("TRAVA");
-    return {};
-}
-
-/// Entity code as an integer; nothing when the text is not one (no such entity can exist).
-std::optional<qint64> CodigoEntidade(const QString& E)
-{
-    try {
-        return ToInteger(E.trimmed());
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
-/// Current lock date of the entity: nullopt when the entity does not exist, "" when not locked.
-std::optional<QString> TravaAtual(FbConexao& banco, const QString& coluna, qint64 empresa)
-{
-    const auto linhas = banco.Consultar(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM TABEMPRESA WHERE EMPRESA = ?"),
-                                        FbParametros{empresa});
-    if (linhas.empty())
-        return std::nullopt;
-    return linhas.front()[0];
-}
-
-} // namespace
-
 void TDM::TiraTravaEntidade(const QString& Tipo, const QString& E)
 {
-    const QString coluna = ColunaDaTrava(Tipo);
-    const auto empresa = CodigoEntidade(E);
-    if (coluna.isEmpty() || !empresa)
-        return;
-    FbConexao& banco = Conexao.Banco();
-    const auto atual = TravaAtual(banco, coluna, *empresa);
-    if (!atual || atual->isEmpty())
-        return;
-    banco.Executar(QStringLiteral("UPDATE TABEMPRESA SET ") + coluna + QStringLiteral(" = NULL WHERE EMPRESA = ?"), FbParametros{*empresa});
+    FbTransacao t = Conexao.Banco().Transacao();
+    tcero::TiraTravaEntidade(t, Tipo, E);
+    t.Commit();
 }
 
 void TDM::PoeTravaEntidade(const QString& Tipo, const QString& E, const QString& DT)
 {
-    const QString coluna = ColunaDaTrava(Tipo);
-    const auto empresa = CodigoEntidade(E);
-    if (coluna.isEmpty() || !empresa || DT.isEmpty())
-        return;
-    FbConexao& banco = Conexao.Banco();
-    const auto atual = TravaAtual(banco, coluna, *empresa);
-    if (!atual)
-        return;  // no such entity: nothing changes, DT is not even read
-    const QDate nova = TextoParaData(DT);
-    // A null lock reads as the zero date, earlier than any real one; a later lock is never moved back.
-    if (!atual->isEmpty() && TextoParaData(*atual) > nova)
-        return;
-    banco.Executar(QStringLiteral("UPDATE TABEMPRESA SET ") + coluna + QStringLiteral(" = ? WHERE EMPRESA = ?"), {nova, *empresa});
+    FbTransacao t = Conexao.Banco().Transacao();
+    tcero::PoeTravaEntidade(t, Tipo, E, DT);
+    t.Commit();
 }
 
 // --- TdmFD -----------------------------------------------------------------------------------

@@ -3,14 +3,13 @@
 #include "db/TDM.h"
 #include "entities/pesquisa_empresa.h"
 #include "errors/AppException.h"
+#include "ui/common/componentes.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -65,30 +64,6 @@ private:
     std::vector<FbLinha> FLinhas;
 };
 
-namespace {
-
-/// gridpesquisaDrawColumnCell: black text; alternate backgrounds by record number; the selected
-/// row in orange.
-class TDelegadoEmpresas final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& i) const override
-    {
-        QStyleOptionViewItem o(opcao);
-        initStyleOption(&o, i);
-        const bool selecionada = o.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-        // The record number counts from 1: the first row is odd.
-        const QColor fundo = selecionada ? QColor(255, 182, 108) : ((i.row() + 1) % 2 == 1 ? QColor(218, 218, 197) : QColor(249, 249, 247));
-        p->fillRect(o.rect, fundo);
-        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        o.backgroundBrush = fundo;
-        o.palette.setColor(QPalette::Text, Qt::black);
-        QStyledItemDelegate::paint(p, o, i);
-    }
-};
-
-} // namespace
-
 TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget* parent) : QDialog(parent), FModelo(new TModeloEmpresas(this))
 {
     setObjectName(u"FrmPesquisaEmpresa"_s);
@@ -98,7 +73,7 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget* parent) : QDialog(parent), FMo
     gridpesquisa = new QTableView(this);
     gridpesquisa->setObjectName(u"gridpesquisa"_s);
     gridpesquisa->setModel(FModelo);
-    gridpesquisa->setItemDelegate(new TDelegadoEmpresas(gridpesquisa));
+    gridpesquisa->setItemDelegate(new TDelegadoZebrado(gridpesquisa));  // the selected row in orange
     gridpesquisa->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridpesquisa->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridpesquisa->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -107,9 +82,7 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget* parent) : QDialog(parent), FMo
     gridpesquisa->setColumnWidth(0, 70);
     gridpesquisa->setColumnWidth(1, 346);
     gridpesquisa->setColumnWidth(2, 105);
-    gridpesquisa->horizontalHeader()->setStyleSheet(
-        u"QHeaderView::section { color: white; font-weight: bold; padding: 3px; border: 1px solid #3f7f7f;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(64,128,128), stop:1 rgb(83,166,167)); }"_s);
+    gridpesquisa->horizontalHeader()->setStyleSheet(EstiloTitulosGrade() + u" QHeaderView::section { font-weight: bold; }"_s);
     QObject::connect(gridpesquisa, &QTableView::doubleClicked, this, [this] { gridpesquisaDblClick(); });
 
     RzCheckBox1 = new QCheckBox(u"Mostrar Todas Entidades"_s, this);

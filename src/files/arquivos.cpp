@@ -1,5 +1,7 @@
 #include "files/arquivos.h"
 
+#include "files/accounting/conc_bancaria.h"
+#include "files/accounting/lanc_contabil.h"
 #include "files/budget/empenhos.h"
 #include "files/budget/liquidacoes_pagamentos.h"
 #include "files/contracts/contratos.h"
@@ -10,6 +12,8 @@ namespace tcero {
 std::vector<DefinicaoArquivo> ArquivosDaRemessa()
 {
     return {
+        ArquivoLancContabil(),
+        ArquivoConcBancaria(),
         ArquivoEmpenhos(),
         ArquivoEstornoEmpenho(),
         ArquivoLiquidacao(),

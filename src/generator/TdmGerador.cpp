@@ -1,7 +1,9 @@
 #include "generator/TdmGerador.h"
 
+#include "accounts/IPCASP.h"
 #include "config/ambiente.h"
 #include "db/ConexaoGerenciada.h"
+#include "db/TDM.h"
 #include "errors/TceroError.h"
 #include "files/arquivos.h"
 #include "format/ret.h"
@@ -27,11 +29,54 @@ bool SoDigitos(const QString& texto)
     return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+/// The records of an ordinary file: the rows of its query, one record element each. The query is
+/// run (all rows fetched) and logged when the source is created.
+class FonteConsulta final : public FonteRegistros {
+public:
+    FonteConsulta(TdmGerador& g, const DefinicaoArquivo& arquivo, const QString& sql)
+        : FEscrever(arquivo.escrever), FLinhas(g.Banco().Consultar(sql))
+    {
+        g.SetSqlMemo(arquivo.tipo + QStringLiteral(".xml"), sql);
+    }
+
+    int Quantidade() const override { return static_cast<int>(FLinhas.size()); }
+
+    bool Proximo(std::vector<FbLinha>& linhas) override
+    {
+        linhas.clear();
+        if (FProxima == FLinhas.size())
+            return false;
+        linhas.push_back(FLinhas[FProxima++]);
+        return true;
+    }
+
+    void Escrever(IZavXmlSaxBuilder& xml, const FbLinha& linha) override { FEscrever(xml, linha); }
+
+private:
+    const std::function<void(IZavXmlSaxBuilder&, const FbLinha&)>& FEscrever;
+    std::vector<FbLinha> FLinhas;
+    std::size_t FProxima = 0;
+};
+
 } // namespace
 
 TdmGerador::TdmGerador(ConexaoGerenciada& qryAux)
     : FQryAux(qryAux)
 {
+}
+
+FbConexao& TdmGerador::Banco()
+{
+    return FQryAux.Banco();
+}
+
+std::shared_ptr<IPCASP> TdmGerador::getPCASP_OBJ() const
+{
+    if (FPCASP)
+        return FPCASP;
+    if (TDM* dm = DM(); dm && dm->PCASP_OBJ)
+        return dm->PCASP_OBJ;
+    throw TceroError(QStringLiteral("As regras do plano de contas (PCASP) não foram carregadas."));
 }
 
 const std::vector<DefinicaoArquivo>& TdmGerador::Arquivos()
@@ -188,7 +233,7 @@ void TdmGerador::GerarArquivo(const DefinicaoArquivo& arquivo)
     QString StatusXML = kGerado;
     const QString FileName = FiltroTela.EdCaminho + K + QStringLiteral(".xml");
     DefinirFiltroEmpresa();
-    const QString sql = arquivo.sql(*this);
+    const QString sql = arquivo.fonte ? QString() : arquivo.sql(*this);
 
     int Registros = 0;
     // Closing steps: the overall bar, the grid row's final status and the stop check run however
@@ -200,11 +245,13 @@ void TdmGerador::GerarArquivo(const DefinicaoArquivo& arquivo)
             throw AbortoSilencioso();
     };
     try {
+        if (arquivo.preparar && arquivo.preparar(*this))
+            StatusXML = kComProblemas;
         XmlDocNovo = TZavXmlSaxBuilder::Create(FileName);
         IZavXmlSaxBuilder& xml = *XmlDocNovo;
         xml.configEncoding(XmlEncoding::Utf8).configIndent();
-        const std::vector<FbLinha> linhas = FQryAux.Banco().Consultar(sql);
-        SetSqlMemo(K + QStringLiteral(".xml"), sql);
+        const std::unique_ptr<FonteRegistros> fonte =
+            arquivo.fonte ? arquivo.fonte(*this) : std::make_unique<FonteConsulta>(*this, arquivo, sql);
 
         QString fim = FiltroTela.DtFim;
         fim.replace(QLatin1Char('.'), QLatin1Char('/'));
@@ -212,18 +259,21 @@ void TdmGerador::GerarArquivo(const DefinicaoArquivo& arquivo)
             .beginTag(QStringLiteral("MesAnoMovimento"))
             .tagValue(Ret(QStringLiteral("D"), fim, 10))
             .endTag(QStringLiteral("MesAnoMovimento"));
-        if (!linhas.empty()) {
-            Progresso1(false, false, static_cast<int>(linhas.size()));
-            for (const FbLinha& linha : linhas) {
-                xml.beginTag(arquivo.elemento);
-                arquivo.escrever(xml, linha);
-                xml.endTag(arquivo.elemento);
-                if (arquivo.validar && arquivo.validar(*this, linha))
-                    StatusXML = kComProblemas;
+        if (fonte->Quantidade() > 0) {
+            Progresso1(false, false, fonte->Quantidade());
+            std::vector<FbLinha> linhas;
+            while (fonte->Proximo(linhas)) {
+                for (const FbLinha& linha : linhas) {
+                    xml.beginTag(arquivo.elemento);
+                    fonte->Escrever(xml, linha);
+                    xml.endTag(arquivo.elemento);
+                    if (arquivo.validar && arquivo.validar(*this, linha))
+                        StatusXML = kComProblemas;
+                }
                 ++Registros;
                 Progresso1(false, true, 0);
             }
-        } else {
+        } else if (StatusXML != kComProblemas) {
             StatusXML = kVazio;
         }
         xml.endTag(QStringLiteral("Raiz"));

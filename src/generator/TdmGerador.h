@@ -2,7 +2,7 @@
 // The generation run: the selection of files, the status grid, the error log, the progress and
 // SQL-log callbacks, the stop flag, and the contract every submission file follows (written once
 // here; each file supplies only its kind, caption, record element, query, record writer and
-// validation).
+// validation, and, when it needs them, a preparation step and a record source of its own).
 
 #include "generator/RelatorioErros.h"
 #include "generator/TFiltroTela.h"
@@ -17,7 +17,9 @@
 namespace tcero {
 
 class ConexaoGerenciada;
+class FbConexao;
 class FbLinha;
+class IPCASP;
 class TdmGerador;
 
 /// Progress report: (pAddTotal, pInc, pTotal). (false, false, n): a file starts with n records;
@@ -41,6 +43,21 @@ struct LinhaStatus {
     bool operator==(const LinhaStatus&) const = default;
 };
 
+/// The records of one file in one run, for a file that is not read as one query with one record
+/// element per row (the accounting entries: one record per entry group, its rows read per
+/// conta-corrente kind). A record is one or more rows; each row is written as one record element;
+/// the status grid and the per-file bar count records.
+class FonteRegistros {
+public:
+    virtual ~FonteRegistros() = default;
+    /// Number of records (the per-file bar's total).
+    virtual int Quantidade() const = 0;
+    /// Replaces `linhas` with the rows of the next record; false after the last record.
+    virtual bool Proximo(std::vector<FbLinha>& linhas) = 0;
+    /// Writes the children of the record element of one row.
+    virtual void Escrever(IZavXmlSaxBuilder& xml, const FbLinha& linha) = 0;
+};
+
 /// What differs between the submission files.
 struct DefinicaoArquivo {
     QString tipo;       // file kind, also the file name without ".xml" ("Empenhos")
@@ -52,6 +69,12 @@ struct DefinicaoArquivo {
     std::function<void(IZavXmlSaxBuilder&, const FbLinha&)> escrever;
     /// Checks one record and logs its problems with EscreveErro; true when any was logged.
     std::function<bool(TdmGerador&, const FbLinha&)> validar;
+    /// Optional work before the file is written, after the entity filter is set (renumbering the
+    /// journal, rebuilding working tables, recomputing balances); true when it logged problems.
+    std::function<bool(TdmGerador&)> preparar{};
+    /// Optional source of the records; without it the records are the rows of `sql`, one record
+    /// element each, written by `escrever`. Called after `preparar` and after the writer exists.
+    std::function<std::unique_ptr<FonteRegistros>(TdmGerador&)> fonte{};
 };
 
 class TdmGerador {
@@ -62,6 +85,8 @@ public:
     TFiltroTela FiltroTela;
     /// SQL condition on the entity's court code, rebuilt by each file.
     QString FiltroEmpresa;
+    /// SQL condition on the entry types of the accounting entries file (set from the month).
+    QString MovFiltro;
     std::vector<SelecaoArquivo> mtbGerarArquivos;
 
     TProgresso OnProgresso1;
@@ -108,6 +133,14 @@ public:
     /// Runs one file through the contract.
     void GerarArquivo(const DefinicaoArquivo& arquivo);
 
+    /// The connection of the file queries (opened when closed). Throws DatabaseError.
+    FbConexao& Banco();
+
+    /// The chart-of-accounts rules: the object given with DefinirPCASP, otherwise the data
+    /// module's (DM()). Throws TceroError when there is neither.
+    std::shared_ptr<IPCASP> getPCASP_OBJ() const;
+    void DefinirPCASP(std::shared_ptr<IPCASP> pcasp) { FPCASP = std::move(pcasp); }
+
     /// " AND <coluna> >= 'DtIni' AND <coluna> <= 'DtFim' ": the month on a date column.
     QString FiltroData(const QString& coluna) const;
 
@@ -122,6 +155,7 @@ private:
     std::vector<LinhaStatus> FGerando;
     TabelaErros FErros;
     std::shared_ptr<IZavXmlSaxBuilder> XmlDocNovo;
+    std::shared_ptr<IPCASP> FPCASP;
 };
 
 /// The automatic output folder of a run: root + entity (3 digits, "999" when blank) + separator +

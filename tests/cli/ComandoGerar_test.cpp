@@ -106,6 +106,8 @@ TEST_F(Comando, MesSemMovimentoGeraArquivosVaziosNaPastaAutomatica)
     EXPECT_TRUE(QFileInfo::exists(automatica + QStringLiteral("Empenhos.xml")));
     EXPECT_TRUE(textoSaida.contains(QStringLiteral("Sem Informação")));
     EXPECT_TRUE(textoSaida.contains(QStringLiteral("Arquivos Gerados Com Sucesso!")));
+    // The wait windows of the renumbering and of the reconciliation rebuild, one line each.
+    EXPECT_EQ(textoErro.count(QStringLiteral("Aguarde... Gerando Sequência TCE\n")), 2) << textoErro.toStdString();
 }
 
 TEST_F(Comando, BaseAusenteSaiComTresEAMensagemTraduzida)

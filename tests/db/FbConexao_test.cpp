@@ -121,7 +121,7 @@ TEST_F(BancoTemporario, ParametrosNomeadosEColunasSemCaixa)
         (void)linhas[0][QStringLiteral("INEXISTENTE")];
         FAIL();
     } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.mensagem(), QStringLiteral("ITENS: Field 'INEXISTENTE' not found"));
+        EXPECT_EQ(e.mensagem(), QStringLiteral("ITENS: Field 'INEXISTENTE' not found")) << "named after its table, as a dataset is";
     }
     EXPECT_THROW(con.Consultar(QStringLiteral("SELECT * FROM ITENS WHERE ID = :X"), FbParametrosNomeados{}), DatabaseError);
     EXPECT_THROW(con.Consultar(QStringLiteral("SELECT * FROM ITENS WHERE ID = ?")), DatabaseError);

@@ -222,3 +222,104 @@ TEST_F(Contrato, RegistroDeErrosNovoNaPastaDoPrograma)
     g.SalvaCDSErros();
     EXPECT_EQ(TabelaErros::Carregar(log).Linhas(), g.cdsXMLErros().Linhas());
 }
+
+namespace {
+
+/// Records of several rows: the entities of each court code form one record.
+class FonteEntidadesPorCodigo final : public FonteRegistros {
+public:
+    explicit FonteEntidadesPorCodigo(TdmGerador& g)
+    {
+        for (const FbLinha& l : g.Banco().Consultar(QStringLiteral("SELECT CODAUDESP, EMPRESA, NOME FROM TABEMPRESA ORDER BY CODAUDESP, EMPRESA"))) {
+            if (FGrupos.empty() || FGrupos.back().front()[0] != l[0])
+                FGrupos.emplace_back();
+            FGrupos.back().push_back(l);
+        }
+    }
+    int Quantidade() const override { return static_cast<int>(FGrupos.size()); }
+    bool Proximo(std::vector<FbLinha>& linhas) override
+    {
+        if (FProximo == FGrupos.size())
+            return false;
+        linhas = FGrupos[FProximo++];
+        return true;
+    }
+    void Escrever(IZavXmlSaxBuilder& xml, const FbLinha& l) override
+    {
+        xml.beginTag(QStringLiteral("codigo")).tagValue(l[0] + QLatin1Char('/') + l[1]).endTag(QString());
+    }
+
+private:
+    std::vector<std::vector<FbLinha>> FGrupos;
+    std::size_t FProximo = 0;
+};
+
+} // namespace
+
+TEST_F(Contrato, PreparacaoVemAntesDaConsultaESeusProblemasDaoStatusZero)
+{
+    Selecionar({{"Entidades", "S"}});
+    DefinicaoArquivo a = ArquivoEntidades(QStringLiteral("Entidades"));
+    a.preparar = [](TdmGerador& gerador) {
+        gerador.Banco().Executar(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (4, 'PREPARADA', '101')"));
+        gerador.EscreveErro(5, QStringLiteral("ENTIDADES.XML"), QStringLiteral("4"), QStringLiteral("PREPARAÇÃO INCOMPLETA"), QString());
+        return true;
+    };
+    g.FiltroTela.EdCodAudesp = QStringLiteral("101");
+    g.GeraArquivos({a});
+    ASSERT_EQ(g.mtbGerando().size(), 1u);
+    EXPECT_EQ(g.mtbGerando()[0].STATUS, 0);
+    EXPECT_TRUE(g.FiltroTela.ComErro);
+    EXPECT_EQ(Ler(saida + QStringLiteral("Entidades.xml")).count("<Entidade>"), 3) << "the query sees what the preparation wrote";
+    EXPECT_TRUE(Ler(saida + QStringLiteral("Entidades.xml")).contains("PREPARADA"));
+
+    // Problems of the preparation keep status 0 even when the file then has no records.
+    g.FiltroTela.EdCodAudesp = QStringLiteral("777");
+    a.preparar = [](TdmGerador& gerador) {
+        gerador.EscreveErro(5, QStringLiteral("ENTIDADES.XML"), QString(), QStringLiteral("X"), QString());
+        return true;
+    };
+    g.GeraArquivos({a});
+    EXPECT_EQ(g.mtbGerando()[0].STATUS, 0);
+}
+
+TEST_F(Contrato, FonteComRegistrosDeVariasLinhasContaOsRegistros)
+{
+    Selecionar({{"Grupos", "S"}});
+    DefinicaoArquivo a;
+    a.tipo = QStringLiteral("Grupos");
+    a.titulo = QStringLiteral("GRUPOS");
+    a.elemento = QStringLiteral("Entidade");
+    a.fonte = [](TdmGerador& gerador) -> std::unique_ptr<FonteRegistros> { return std::make_unique<FonteEntidadesPorCodigo>(gerador); };
+    int validadas = 0;
+    a.validar = [&](TdmGerador&, const FbLinha&) {
+        ++validadas;
+        return false;
+    };
+    g.GeraArquivos({a});
+    ASSERT_EQ(g.mtbGerando().size(), 1u);
+    EXPECT_EQ(g.mtbGerando()[0].STATUS, 1);
+    EXPECT_EQ(g.mtbGerando()[0].REGISTRO, QStringLiteral("2")) << "two court codes: two records of three rows";
+    EXPECT_EQ(progresso1, (std::vector<int>{2, -1, -1}));
+    EXPECT_EQ(validadas, 3) << "every row is validated";
+    const QByteArray bytes = Ler(saida + QStringLiteral("Grupos.xml"));
+    EXPECT_EQ(bytes.count("<Entidade>"), 3);
+    EXPECT_LT(bytes.indexOf("101/1"), bytes.indexOf("101/3"));
+    EXPECT_LT(bytes.indexOf("101/3"), bytes.indexOf("102/2"));
+}
+
+TEST_F(Contrato, ErroNaPreparacaoEncerraComOArquivoEmErro)
+{
+    Selecionar({{"Entidades", "S"}, {"Depois", "S"}});
+    DefinicaoArquivo a = ArquivoEntidades(QStringLiteral("Entidades"));
+    a.preparar = [](TdmGerador& gerador) {
+        gerador.Banco().Executar(QStringLiteral("UPDATE TABELA_QUE_NAO_EXISTE SET X = 1"));
+        return false;
+    };
+    EXPECT_THROW(g.GeraArquivos({a, ArquivoEntidades(QStringLiteral("Depois"))}), DatabaseError);
+    ASSERT_EQ(g.mtbGerando().size(), 1u);
+    EXPECT_EQ(g.mtbGerando()[0].STATUS, 0);
+    EXPECT_EQ(g.mtbGerando()[0].REGISTRO, QStringLiteral(" ERRO "));
+    EXPECT_EQ(arquivosConcluidos, 1);
+    EXPECT_FALSE(QFileInfo::exists(saida + QStringLiteral("Entidades.xml")));
+}

@@ -346,6 +346,18 @@ count epg_rateio EPG_sem "Q.NEMPG = 40 AND Q.VALOR = -100.00"
 count epg_retencao EPG_sem "Q.NEMPG = 58"
 # Rows outside March, for the scale check.
 raw fora_marco "SELECT (SELECT COUNT(*) FROM DESPES WHERE DATAE NOT BETWEEN '01.03.2024' AND '31.03.2024') * 1000000 + (SELECT COUNT(*) FROM DESLIQ WHERE DATAE NOT BETWEEN '01.03.2024' AND '31.03.2024') * 1000 + (SELECT COUNT(*) FROM RATEIO_PAGAMENTO WHERE DTLAN NOT BETWEEN '01.03.2024' AND '31.03.2024') AS C_fora_marco FROM RDB\$DATABASE;"
+# The journal, its chart and the reconciliation items.
+raw diario_marco "SELECT COUNT(*) AS C_diario_marco FROM CONDIA_TCE WHERE DATAE BETWEEN '01.03.2024' AND '31.03.2024';"
+raw diario_eventos_marco "SELECT COUNT(DISTINCT EVENTO) AS C_diario_eventos_marco FROM CONDIA_TCE WHERE DATAE BETWEEN '01.03.2024' AND '31.03.2024';"
+raw diario_fora_marco "SELECT COUNT(*) AS C_diario_fora_marco FROM CONDIA_TCE WHERE DATAE NOT BETWEEN '01.03.2024' AND '31.03.2024';"
+raw diario_tipos "SELECT COUNT(DISTINCT CASE WHEN TRIM(P.ESPECIFIC) = '' THEN '(00)' WHEN P.ESPECIFIC IS NULL THEN '(00)' WHEN P.ESPECIFIC LIKE '%(11P)%(07F)%' AND COALESCE(A.ISF, P.IDENTIFICADOR_SUP_FINAN) = 'P' THEN '(11)' WHEN P.ESPECIFIC LIKE '%(15P)%(07F)%' AND COALESCE(A.ISF, P.IDENTIFICADOR_SUP_FINAN) = 'P' THEN '(15)' WHEN P.ESPECIFIC LIKE '%(07F)%' AND COALESCE(A.ISF, P.IDENTIFICADOR_SUP_FINAN) = 'F' THEN '(07)' WHEN P.ESPECIFIC LIKE '%(07F)%' AND COALESCE(A.ISF, P.IDENTIFICADOR_SUP_FINAN) = 'P' THEN '(00)' ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) END) AS C_diario_tipos FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO WHERE A.DATAE BETWEEN '01.03.2024' AND '31.03.2024';"
+raw diario_ie "SELECT COUNT(DISTINCT IE) AS C_diario_ie FROM CONDIA_TCE WHERE IE IN (1, 2, 3, 10, 29, 30, 32) AND DATAE BETWEEN '01.03.2024' AND '31.03.2024';"
+raw diario_entidades "SELECT COUNT(DISTINCT UG) AS C_diario_entidades FROM CONDIA_TCE WHERE DATAE BETWEEN '01.03.2024' AND '31.03.2024';"
+raw diario_divida_texto "SELECT COUNT(*) AS C_diario_divida_texto FROM CONDIA_TCE WHERE DIVIDA IS NOT NULL AND NOT (TRIM(SUBSTRING(DIVIDA FROM 1 FOR 6)) SIMILAR TO '[0-9]+');"
+raw plano_niveis "SELECT COUNT(*) AS C_plano_niveis FROM CONPLA_TCE WHERE N10 IS NOT NULL AND N1 IS NOT NULL;"
+raw travas "SELECT COUNT(*) AS C_travas FROM TABEMPRESA WHERE TRAVADIARIO IS NOT NULL;"
+raw conciliacao_pendente "SELECT COUNT(*) AS C_conciliacao_pendente FROM CONCBANCARIA WHERE DTLAN <= '31.03.2024' AND (DTREGULARIZA IS NULL OR DTREGULARIZA > '31.03.2024');"
+raw conciliacao_regularizada "SELECT COUNT(*) AS C_conciliacao_regularizada FROM CONCBANCARIA WHERE DTREGULARIZA BETWEEN '01.01.2024' AND '31.03.2024';"
 raw impressao "SELECT HASH(LIST(PKEMP || ':' || NEMPG || ':' || DATAE || ':' || VADEM || ':' || COALESCE(PRODU, ''), '|')) AS C_impressao FROM (SELECT PKEMP, NEMPG, DATAE, VADEM, CAST(SUBSTRING(PRODU FROM 1 FOR 200) AS VARCHAR(200)) AS PRODU FROM DESPES WHERE PKEMP < 1000000 ORDER BY PKEMP);"
 
 # --------------------------------------------------------------------------------------------
@@ -460,6 +472,16 @@ exactly s1 epg_80 1 "payment reversal of -80.00 of a February payment"
 exactly s1 epg_rateio 1 "payment reversal apportioned in two rows is one record of -100.00"
 exactly s1 epg_retencao 0 "payment reversal on another extra-budgetary line is not listed"
 
+at_least s1 diario_marco 3000 "the March journal has the volume of a real month"
+exactly s1 diario_tipos 19 "the March journal uses every conta-corrente kind (00) to (18)"
+exactly s1 diario_ie 7 "the March journal has entry types 1, 2, 3, 10, 29, 30 and 32"
+exactly s1 diario_entidades 5 "the March journal has rows of every entity"
+exactly s1 diario_divida_texto 1 "one journal row names a debt whose number is not a number"
+at_least s1 plano_niveis 1 "the court chart has accounts at the tenth level, with their ancestors"
+exactly s1 travas 2 "two entities have their daily journal locked"
+at_least s1 conciliacao_pendente 5 "reconciliation items pending at the end of March"
+at_least s1 conciliacao_regularizada 2 "reconciliation items regularised up to the end of March"
+
 total1=$((${V[s1.EMP_sem]:-0} + ${V[s1.LIQ_sem]:-0} + ${V[s1.PAG_sem]:-0}))
 echo "     March 2024 at scale 1: commitments ${V[s1.EMP_sem]}, liquidations ${V[s1.LIQ_sem]}, payments ${V[s1.PAG_sem]} ($total1)"
 
@@ -493,7 +515,16 @@ for q in EMP EST LIQ ELQ PAG EPG; do
     fi
   done
 done
-for key in EMP_jan EST_jan fora_marco impressao; do
+for key in diario_marco diario_eventos_marco; do
+  a=${V[s1.$key]:-x}
+  b=${V[s3.$key]:-y}
+  if [[ "$a" =~ ^[0-9]+$ && "$b" == "$((a * 3))" ]]; then
+    pass "scale 3: $key is three times as large ($a -> $b)"
+  else
+    fail "scale 3: $key is three times as large ($a -> $b)"
+  fi
+done
+for key in EMP_jan EST_jan fora_marco impressao diario_fora_marco travas; do
   if [[ -n "${V[s1.$key]:-}" && "${V[s1.$key]}" == "${V[s3.$key]:-}" ]]; then
     pass "scale 3 leaves $key as at scale 1"
   else
@@ -561,7 +592,8 @@ fi
 mkdir -p "$tmp/quebrado/scripts" "$tmp/quebrado/sql"
 cp "$root/scripts/create-databases" "$root/scripts/create-sample" "$tmp/quebrado/scripts/"
 cp "$root/sql/vorb_ano.sql" "$root/sql/tce_pcasp.sql" "$root/sql/tce_pcasp_estados.sql" "$root/sql/amostra_contratos.sql" \
-  "$root/sql/amostra_obras.sql" "$root/sql/amostra_escala.sql" "$tmp/quebrado/sql/"
+  "$root/sql/amostra_obras.sql" "$root/sql/amostra_contabil.sql" "$root/sql/amostra_escala.sql" "$root/sql/amostra_travas.sql" \
+  "$tmp/quebrado/sql/"
 {
   cat "$root/sql/amostra.sql"
   echo "INSERT INTO DESPES (PKEMP, NEMPG, DATAE) VALUES (1, 1, '01.03.2024');"

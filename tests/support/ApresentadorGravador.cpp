@@ -2,6 +2,36 @@
 
 namespace tcero::teste {
 
+namespace {
+
+class JanelaGravada final : public IJanelaAguarde {
+public:
+    JanelaGravada(ApresentadorGravador& gravador, std::shared_ptr<AguardeGravado> registro)
+        : FGravador(gravador), FRegistro(std::move(registro))
+    {
+    }
+    ~JanelaGravada() override { FRegistro->aberta = false; }
+    void Rotulo(const QString& texto) override { FRegistro->rotulos.push_back(texto); }
+    void Progresso(int posicao, int maximo) override
+    {
+        FRegistro->progresso.emplace_back(posicao, maximo);
+        if (FGravador.aoProgredir)
+            FGravador.aoProgredir(posicao, maximo);
+    }
+
+private:
+    ApresentadorGravador& FGravador;
+    std::shared_ptr<AguardeGravado> FRegistro;
+};
+
+} // namespace
+
+std::unique_ptr<IJanelaAguarde> ApresentadorGravador::CriarAguarde()
+{
+    aguardes.push_back(std::make_shared<AguardeGravado>());
+    return std::make_unique<JanelaGravada>(*this, aguardes.back());
+}
+
 TModalResult ApresentadorGravador::Apresentar(const Mensagem& mensagem)
 {
     mensagens.push_back(mensagem);

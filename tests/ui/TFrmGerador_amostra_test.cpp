@@ -75,13 +75,32 @@ protected:
     std::unique_ptr<TFrmGerador> janela;
 };
 
+/// Every run renumbers the journal with new numbers from the generator: the entry numbers of
+/// LancContabil.xml are replaced by their order of first appearance, which keeps which rows share
+/// an entry.
+QByteArray SemNumerosDoTribunal(const QByteArray& bytes)
+{
+    QByteArray r;
+    QMap<QByteArray, int> ordem;
+    qsizetype de = 0;
+    for (qsizetype i = bytes.indexOf("<num>"); i >= 0; i = bytes.indexOf("<num>", de)) {
+        const qsizetype fim = bytes.indexOf("</num>", i);
+        const QByteArray numero = bytes.mid(i + 5, fim - i - 5);
+        if (!ordem.contains(numero))
+            ordem.insert(numero, static_cast<int>(ordem.size()) + 1);
+        r += bytes.mid(de, i - de) + "<num>#" + QByteArray::number(ordem.value(numero));
+        de = fim;
+    }
+    return r + bytes.mid(de);
+}
+
 QMap<QString, QByteArray> Arquivos(const QString& pasta)
 {
     QMap<QString, QByteArray> r;
     for (const QString& nome : QDir(pasta).entryList({u"*.xml"_s}, QDir::Files)) {
         QFile f(pasta + nome);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        r[nome] = f.readAll();
+        r[nome] = nome == u"LancContabil.xml" ? SemNumerosDoTribunal(f.readAll()) : f.readAll();
     }
     return r;
 }

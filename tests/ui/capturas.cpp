@@ -1,7 +1,7 @@
 // Screenshots for the documentation, taken by the program's own widgets (QWidget::grab) on the
 // sample municipality: the main window, the generator window during the last file of a run on
-// March for the chamber (all four status icons in the grid), the entity search dialog and the
-// error report's print preview. Usage: tcero-capturas PASTA_DA_AMOSTRA PASTA_DAS_IMAGENS
+// March for the chamber (all four status icons in the grid), the entity search dialog, the error
+// report's print preview and the entities window. Usage: tcero-capturas PASTA_DA_AMOSTRA PASTA_DAS_IMAGENS
 // (scripts/screenshots runs it under Xvfb).
 
 #include "app/TFrmFundo.h"
@@ -9,6 +9,7 @@
 #include "config/ambiente.h"
 #include "config/traducoes.h"
 #include "db/ModulosDados.h"
+#include "entities/TFrmEntidades.h"
 #include "entities/TFrmPesquisaEmpresa.h"
 #include "generator/TdmGerador.h"
 #include "ui/common/ApresentadorQt.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTextStream>
@@ -99,6 +101,7 @@ int main(int argc, char** argv)
 
     ModulosDados modulos;
     TDMImg DMImg;
+    RegistrarJanelaEntidades();
     TFrmPrincipal principal;
     principal.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     principal.show();
@@ -149,6 +152,16 @@ int main(int argc, char** argv)
     });
     gerador->btnLogClick();
 
+    // The entities window from the main window's "Entidades", on the third entity's type.
+    QuandoAparecer<TFrmEntidades>([&ok, &imagens](TFrmEntidades* d) {
+        d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(2, TFrmEntidades::colEspecificacao));
+        Esperar(200);
+        ok = Salvar(d, imagens + u"entidades.png"_s) && ok;
+        d->btncancelar->click();
+    });
+    principal.PnEntidadesClick();
+
+    DefinirJanelaEntidades({});
     InstalarApresentador(nullptr);
     return ok ? 0 : 1;
 }

@@ -1,23 +1,13 @@
 #include "files/budget/empenhos.h"
 
 #include "db/FbConexao.h"
+#include "files/registro.h"
 #include "format/moeda.h"
 #include "format/ret.h"
 
 namespace tcero {
 
 namespace {
-
-QString Campo(const FbLinha& linha, const char* coluna)
-{
-    return linha[QString::fromLatin1(coluna)];
-}
-
-/// Writes one child element with its text.
-void Tag(IZavXmlSaxBuilder& xml, const QString& nome, const QString& valor)
-{
-    xml.beginTag(nome).tagValue(valor).endTag(nome);
-}
 
 /// Year text followed by the commitment number as twelve digits (2021000000000123).
 QString NumeroComAno(const QString& ano, const QString& numero)

@@ -1,6 +1,7 @@
 #include "files/budget/liquidacoes_pagamentos.h"
 
 #include "db/FbConexao.h"
+#include "files/registro.h"
 #include "format/datas.h"
 #include "format/moeda.h"
 #include "format/ret.h"
@@ -28,11 +29,6 @@ QString Consulta(const TdmGerador& g, const QString& colunasEJuncoes, const QStr
 {
     return kColunasEmpenho + colunasEJuncoes + kLinhasOrcamentarias + sinal + g.FiltroEmpresa + QStringLiteral("  ")
         + g.FiltroData(colunaData) + QStringLiteral(" ") + agrupamento;
-}
-
-void Tag(IZavXmlSaxBuilder& xml, const QString& nome, const QString& valor)
-{
-    xml.beginTag(nome).tagValue(valor).endTag(nome);
 }
 
 QString Data(const QString& data)

@@ -1,6 +1,7 @@
 #include "files/contracts/contratos.h"
 
 #include "db/FbConexao.h"
+#include "files/registro.h"
 #include "errors/AppException.h"
 #include "format/datas.h"
 #include "format/ret.h"
@@ -8,17 +9,6 @@
 namespace tcero {
 
 namespace {
-
-QString Campo(const FbLinha& linha, const char* coluna)
-{
-    return linha[QString::fromLatin1(coluna)];
-}
-
-/// Writes one child element with its text.
-void Tag(IZavXmlSaxBuilder& xml, const QString& nome, const QString& valor)
-{
-    xml.beginTag(nome).tagValue(valor).endTag(nome);
-}
 
 /// Whether a date column read as text holds a date: false for null, for a text that is not a date
 /// and for the zero date 30/12/1899.

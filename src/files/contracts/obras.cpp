@@ -1,23 +1,13 @@
 #include "files/contracts/obras.h"
 
 #include "db/FbConexao.h"
+#include "files/registro.h"
 #include "format/datas.h"
 #include "format/ret.h"
 
 namespace tcero {
 
 namespace {
-
-QString Campo(const FbLinha& linha, const char* coluna)
-{
-    return linha[QString::fromLatin1(coluna)];
-}
-
-/// Writes one child element with its text.
-void Tag(IZavXmlSaxBuilder& xml, const QString& nome, const QString& valor)
-{
-    xml.beginTag(nome).tagValue(valor).endTag(nome);
-}
 
 /// The joins from a work to its contracts and its entity: a work linked to several contracts
 /// gives one row per contract, a work without any one row with a null contract.

@@ -154,4 +154,33 @@ void TLetreiro::paintEvent(QPaintEvent*)
     p.drawText(QRect(x, 0, larguraTexto + 4, height()), Qt::AlignVCenter | Qt::AlignLeft, FTexto);
 }
 
+// --- entity grids ----------------------------------------------------------------------------
+
+QColor TDelegadoZebrado::Fundo(int linha, bool selecionada)
+{
+    if (selecionada)
+        return QColor(255, 182, 108);
+    return (linha + 1) % 2 == 1 ? QColor(218, 218, 197) : QColor(249, 249, 247);
+}
+
+void TDelegadoZebrado::paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& i) const
+{
+    QStyleOptionViewItem o(opcao);
+    initStyleOption(&o, i);
+    const QColor fundo = Fundo(i.row(), o.state & (QStyle::State_Selected | QStyle::State_HasFocus));
+    p->fillRect(o.rect, fundo);
+    o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    o.backgroundBrush = fundo;
+    o.palette.setColor(QPalette::Text, Qt::black);
+    QStyledItemDelegate::paint(p, o, i);
+}
+
+QString EstiloTitulosGrade()
+{
+    // The header's own background too, so the strip to the right of the last column matches.
+    const QString gradiente = u"qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(64,128,128), stop:1 rgb(83,166,167))"_s;
+    return u"QHeaderView { background: "_s + gradiente + u"; }"_s
+        + u" QHeaderView::section { color: white; padding: 3px; border: 1px solid #3f7f7f; background: "_s + gradiente + u"; }"_s;
+}
+
 } // namespace tcero

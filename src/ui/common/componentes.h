@@ -1,9 +1,11 @@
 #pragma once
 // Small widgets the windows share: a panel used as a button (with the Tag the rounding routine
-// looks for and hover colours), a collapsible navigation group, and a scrolling marquee.
+// looks for and hover colours), a collapsible navigation group, a scrolling marquee, and the look
+// of the entity grids (alternating rows, orange selection, gradient column titles).
 
 #include <QFrame>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <functional>
@@ -77,5 +79,21 @@ private:
     QTimer FTimer;
     int FDeslocamento = 0;
 };
+
+/// Cells of the entity grids: black text; background RGB(218,218,197) on rows with an odd record
+/// number (the first row is 1) and RGB(249,249,247) on even ones; a selected or focused cell in
+/// orange RGB(255,182,108).
+class TDelegadoZebrado : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& i) const override;
+
+    /// The background of a cell of that row, selected (or focused) or not.
+    static QColor Fundo(int linha, bool selecionada);
+};
+
+/// Style sheet of the grids' column titles: white text on the gradient RGB(64,128,128) to
+/// RGB(83,166,167).
+QString EstiloTitulosGrade();
 
 } // namespace tcero

@@ -1,0 +1,329 @@
+#include "files/accounting/conc_bancaria.h"
+
+#include "db/FbConexao.h"
+#include "errors/TceroError.h"
+#include "errors/aguarde.h"
+#include "files/registro.h"
+#include "format/arredonda.h"
+#include "format/datas.h"
+#include "format/mensagens.h"
+#include "format/moeda.h"
+#include "format/ret.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace tcero {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The wait window of the rebuild carries the same label as the renumbering's.
+const QString kRotuloAguarde = u"Gerando Sequência TCE"_s;
+const QString kTipoErro = u"CONCBANCARIA.XML"_s;
+constexpr int kSeqConcBancaria = 5;
+
+bool SoDigitos(const QString& texto)
+{
+    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// ---- values of the inserts ------------------------------------------------------------------
+
+FbValor Texto(const FbLinha& l, const char* coluna)
+{
+    if (l.nulo(QString::fromLatin1(coluna)))
+        return {};
+    return Campo(l, coluna);
+}
+
+FbValor Inteiro(const FbLinha& l, const char* coluna)
+{
+    const QString valor = Campo(l, coluna).trimmed();
+    if (valor.isEmpty())
+        return {};
+    return qint64(ToInteger(valor));
+}
+
+FbValor Data(const FbLinha& l, const char* coluna)
+{
+    const QString valor = Campo(l, coluna);
+    if (valor.trimmed().isEmpty())
+        return {};
+    return TextoParaData(valor.left(10));
+}
+
+/// The item's amount: its debit when positive, otherwise its credit, rounded to cents.
+Moeda Valor(const FbLinha& l)
+{
+    const Moeda debito = Moeda::DeTexto(Campo(l, "DEBIT"));
+    const Moeda valor = debito > Moeda() ? debito : Moeda::DeTexto(Campo(l, "CREDI"));
+    return Moeda::DeTexto(arredonda2(static_cast<double>(valor.dezMilesimos()) / 10000.0, 2));
+}
+
+// ---- refused inserts ------------------------------------------------------------------------
+
+bool ChaveDuplicada(const DatabaseError& e)
+{
+    constexpr std::int64_t kUniqueKeyViolation = 335544665;
+    constexpr std::int64_t kNoDup = 335544349;
+    return e.temCodigo(kUniqueKeyViolation) || e.temCodigo(kNoDup);
+}
+
+/// Errors that are not about the row: the connection or the transaction is gone, or the server
+/// is shutting down. They end the rebuild.
+bool FalhaDaConexao(const DatabaseError& e)
+{
+    const QString& estado = e.sqlstate();
+    return estado.startsWith(u"08") || estado.startsWith(u"40") || estado.startsWith(u"57");
+}
+
+/// Runs one insert. A duplicate number becomes the documented warning, a refused row a data
+/// problem (true); anything else propagates.
+bool Inserir(FbComando& insert, const FbParametros& valores, TdmGerador& g, const QString& id, const QString& erro,
+             const QString& solucao)
+{
+    try {
+        insert.Executar(valores);
+        return false;
+    } catch (const DatabaseError& e) {
+        if (FalhaDaConexao(e))
+            throw;
+        if (ChaveDuplicada(e)) {
+            uniShowMessage(u"Já Existe esse ID: "_s + e.mensagem(), TMsgDlgType::mtWarning);
+            return false;
+        }
+        g.EscreveErro(kSeqConcBancaria, kTipoErro, id, erro, solucao + Pulo() + u"RECUSADO PELO BANCO DE DADOS: "_s + e.mensagem());
+        return true;
+    }
+}
+
+/// First number of a rebuild: 1 in January, otherwise one above the highest number left.
+qint64 PrimeiroNumero(TdmGerador& g, FbTransacao& t, const QString& sqlMaximo, const CodigoTce& codigo)
+{
+    if (g.FiltroTela.Mes == u"01")
+        return 1;
+    return t.Consultar(sqlMaximo, {codigo.numero}).front()[0].toLongLong();
+}
+
+/// One working table's rebuild for a court code: its statements (the delete and the source query
+/// take the court code as their one parameter), the problem text of a refused item, the insert's
+/// values for a source row and its number, and the item's identification and description.
+struct Reconstrucao {
+    QString apagar;
+    QString maximo;
+    QString itens;
+    QString inserir;
+    QString erro;
+    std::function<FbParametros(const FbLinha&, qint64)> valores;
+    std::function<std::pair<QString, QString>(const FbLinha&)> item;
+};
+
+/// Deletes the court code's rows up to the month's end and inserts the source rows, numbered from
+/// 1 in January and otherwise after the highest number left; every item advances the number and
+/// the wait window, also when the database refused it. True when a problem was logged.
+bool Reconstruir(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde, const Reconstrucao& r)
+{
+    t.Executar(r.apagar, {codigo.texto});
+    qint64 numero = PrimeiroNumero(g, t, r.maximo, codigo);
+    const std::vector<FbLinha> itens = t.Consultar(r.itens, {codigo.texto});
+    FbComando insert = t.Preparar(r.inserir);
+    bool problemas = false;
+    int feitos = 0;
+    for (const FbLinha& l : itens) {
+        const auto [id, descricao] = r.item(l);
+        problemas = Inserir(insert, r.valores(l, numero), g, id, r.erro, descricao) || problemas;
+        aguarde.Progresso(++feitos, static_cast<int>(itens.size()));
+        ++numero;
+    }
+    return problemas;
+}
+
+// ---- CONCILIACAO_RO -------------------------------------------------------------------------
+
+QString SqlItensConciliacao(const TdmGerador& g)
+{
+    return u"SELECT TABEMPRESA.EMPRESA, TABEMPRESA.CODAUDESP, TABEMPRESA.CGC AS EMPRESA_CNPJ, DC.banco, DC.agencia, DC.conta, "_s
+           u"OC.reg, OC.GRUPO, OC.NOMEGRUPO, OC.ORIGEM_LANCAMENTO, "_s
+           u"CASE WHEN OC.GRUPO = 1 THEN '1' WHEN OC.GRUPO = 2 THEN '2' WHEN OC.GRUPO = 4 THEN '3' WHEN OC.GRUPO = 3 THEN '4' "_s
+           u"ELSE '' END AS TIPO, "_s
+           u"CASE WHEN OC.tipodocfinan = 2 THEN '01' WHEN OC.tipodocfinan = 3 THEN '02' "_s
+           u"WHEN TPF.CODIGO IS NOT NULL AND TPF.DESCR LIKE '%AVISO%' AND TPF.DESCR LIKE '%DÉBITO%' THEN '03' "_s
+           u"WHEN OC.tipodocfinan IN (5, 6) THEN '4' WHEN OC.tipodocfinan = 1 THEN '6' "_s
+           u"WHEN TPF.CODIGO IS NOT NULL AND TPF.DESCR LIKE '%AVISO%' AND TPF.DESCR LIKE '%CRÉDITO%' THEN '07' "_s
+           u"ELSE '1' END AS TIPODOCFINAN, "_s
+           u"CAST(OC.DTLAN AS DATE) AS DATA_OPER, OC.CHEQN, OC.NOME, DC.EMPRESA, "_s
+           u"SUM(Coalesce(OC.DEBIT, 0)) AS DEBIT, SUM(Coalesce(OC.CREDI, 0)) AS CREDI, SUM(Coalesce(OC.SALDO, 0)) AS SALDO "_s
+           u"FROM CONCILIA_TCE('"_s
+        + g.FiltroTela.DtFim
+        + u"') OC "_s
+          u"INNER JOIN DESCON DC ON DC.CONTA = OC.CONTA "_s
+          u"INNER JOIN CONPLA_TCE CP ON CP.BALCO = DC.BALCO_TCE "_s
+          u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = DC.EMPRESA "_s
+          u"LEFT JOIN TIPO_DOC_FINANCEIRO TPF ON TPF.CODIGO = OC.TIPODOCFINAN "_s
+          u"WHERE  (DC.BALCO NOT LIKE '3111%')  AND (TABEMPRESA.CodAudesp = ?)  AND (OC.GRUPO IN (1,2,3,4))  AND (OC.DTLAN <= '"_s
+        + g.FiltroTela.DtFim
+        + u"') "_s
+          u"GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16 "_s
+          u"ORDER BY 1,2,3,4,5,6,7,8,9,10,11,12 "_s;
+}
+
+const QString kInsertConciliacao =
+    u"INSERT INTO CONCILIACAO_RO (ID_CONCILIACAO, EMPRESA, EMPRESA_TCE, EMPRESA_CNPJ, CONTA, TIPO_OPER, DATA_OPER, VALOR, MES, "_s
+    u"DESCRICAO, ORIGEM, REG_ORIGEM, TIPODOCFINAN, NUMDOC) VALUES (:ID_CONCILIACAO, :EMPRESA, :EMPRESA_TCE, :EMPRESA_CNPJ, "_s
+    u":CONTA, :TIPO_OPER, :DATA_OPER, :VALOR, :MES, :DESCRICAO, :ORIGEM, :REG_ORIGEM, :TIPODOCFINAN, :NUMDOC)"_s;
+
+// ---- REGULARIZACAO_RO -----------------------------------------------------------------------
+
+QString SqlItensRegularizacao(const TdmGerador& g)
+{
+    return u"SELECT TABEMPRESA.codaudesp, TABEMPRESA.CGC AS EMPRESA_CNPJ, A.CREDI, A.DEBIT, C.banco, C.agencia, A.conta, "_s
+           u"C.empresa, B.id_conciliacao, B.tipo_oper, B.data_oper, A.dtregulariza, B.origem, B.reg_origem, B.tipodocfinan, "_s
+           u"B.numdoc, B.descricao, B.valor "_s
+           u"FROM REGULARIZA_TCE('01.01."_s
+        + g.FiltroTela.Mexer + u"', '"_s + g.FiltroTela.DtFim
+        + u"') A "_s
+          u"INNER JOIN CONCILIACAO_RO B ON B.REG_ORIGEM = A.REG AND B.ORIGEM = A.ORIGEM "_s
+          u"LEFT JOIN DESCON C ON C.CONTA = A.CONTA "_s
+          u"LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = C.EMPRESA "_s
+          u"WHERE  (TABEMPRESA.CodAudesp = ?)  AND (A.dtregulariza <= '"_s
+        + g.FiltroTela.DtFim
+        + u"') "_s
+          u"GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18 "_s;
+}
+
+const QString kInsertRegularizacao =
+    u"INSERT INTO REGULARIZACAO_RO (ID_REGULARIZACAO, ID_CONCILIACAO, EMPRESA, EMPRESA_TCE, EMPRESA_CNPJ, DATA_REGULARIZA, "_s
+    u"ORIGEM, REG_ORIGEM) VALUES (:ID_REGULARIZACAO, :ID_CONCILIACAO, :EMPRESA, :EMPRESA_TCE, :EMPRESA_CNPJ, "_s
+    u":DATA_REGULARIZA, :ORIGEM, :REG_ORIGEM)"_s;
+
+// ---- the file -------------------------------------------------------------------------------
+
+/// The court codes whose tables are rebuilt: the run's, or every court code of the database
+/// when the run covers every entity.
+std::vector<CodigoTce> CodigosDaReconstrucao(TdmGerador& g, FbTransacao& t)
+{
+    const QString codigo = g.FiltroTela.EdCodAudesp.trimmed();
+    if (!codigo.isEmpty())
+        return {ValidarCodigoTce(codigo)};
+    std::vector<CodigoTce> codigos;
+    for (const FbLinha& l : t.Consultar(u"SELECT DISTINCT TRIM(CODAUDESP) FROM TABEMPRESA WHERE TRIM(CODAUDESP) <> '' ORDER BY 1"_s))
+        codigos.push_back(ValidarCodigoTce(l[0]));
+    return codigos;
+}
+
+/// Rebuilds both working tables for the run's court codes; commits only when all of it worked.
+bool ReconstruirTabelas(TdmGerador& g)
+{
+    if (!SoDigitos(g.FiltroTela.Mexer) || g.FiltroTela.Mexer.size() != 4)
+        throw ConversionError(u"Exercício inválido: \"%1\" (informe quatro dígitos)."_s.arg(g.FiltroTela.Mexer));
+    Aguarde aguarde(kRotuloAguarde);
+    FbTransacao t = g.Banco().Transacao();
+    const std::vector<CodigoTce> codigos = CodigosDaReconstrucao(g, t);
+    bool problemas = false;
+    for (const CodigoTce& codigo : codigos)
+        problemas = GeraConciliacaoMes(g, t, codigo, aguarde) || problemas;
+    for (const CodigoTce& codigo : codigos)
+        problemas = GeraRegularizacaoMes(g, t, codigo, aguarde) || problemas;
+    t.Commit();
+    return problemas;
+}
+
+QString SqlConcBancaria(const TdmGerador& g)
+{
+    return u"SELECT tabempresa.EMPRESA, A.EMPRESA_CNPJ,         B.banco,         B.agencia,         A.conta,         A.id_conciliacao,"_s
+           u"         A.tipo_oper,         A.data_oper,         CAST(NULL AS DATE) AS DATA_REGULARIZA,         A.valor,"_s
+           u"         A.tipodocfinan,         A.numdoc,         A.descricao "_s
+           u"FROM conciliacao_ro A LEFT JOIN descon B ON B.conta = A.conta LEFT JOIN tabempresa ON tabempresa.empresa = A.empresa "_s
+           u"WHERE A.DATA_OPER <= '"_s
+        + g.FiltroTela.DtFim + u"' "_s + u"  AND A.REG_ORIGEM NOT IN (SELECT Z.REG_ORIGEM FROM REGULARIZACAO_RO Z) "_s + u" "_s
+        + g.FiltroEmpresa + u" "_s;
+}
+
+void EscreverConcBancaria(IZavXmlSaxBuilder& xml, const FbLinha& l)
+{
+    const QString N = u"N"_s;
+    Tag(xml, u"cnpj"_s, ToReplace(Campo(l, "EMPRESA_CNPJ")));
+    Tag(xml, u"banco"_s, Ret(N, Campo(l, "banco"), 4));
+    Tag(xml, u"ag"_s, Ret(N, Campo(l, "agencia"), 6));
+    Tag(xml, u"conta"_s, Campo(l, "conta"));
+    Tag(xml, u"conc"_s, Ret(N, Campo(l, "id_conciliacao"), 4));
+    Tag(xml, u"tipo"_s, Ret(N, Campo(l, "tipo_oper"), 2));
+    Tag(xml, u"dataop"_s, Ret(u"D"_s, Campo(l, "data_oper"), 10));
+    Tag(xml, u"val"_s, Ret(u"V"_s, Campo(l, "valor"), 16));
+    Tag(xml, u"doc"_s, Ret(N, Campo(l, "tipodocfinan"), 2));
+    Tag(xml, u"num"_s, Campo(l, "numdoc"));
+    Tag(xml, u"op"_s, Campo(l, "descricao"));
+}
+
+} // namespace
+
+CodigoTce ValidarCodigoTce(const QString& codigo)
+{
+    const QString texto = codigo.trimmed();
+    bool ok = SoDigitos(texto) && texto.size() <= 10;
+    const qint64 numero = ok ? texto.toLongLong(&ok) : 0;
+    if (!ok || numero < 1 || numero > std::numeric_limits<qint32>::max())
+        throw ConversionError(u"Código TCE RO inválido: \"%1\" (a conciliação bancária precisa de um número inteiro positivo)."_s.arg(texto));
+    return {texto, numero};
+}
+
+bool GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde)
+{
+    const Reconstrucao conciliacao{
+        u"DELETE FROM CONCILIACAO_RO CS WHERE CS.DATA_OPER <= '"_s + g.FiltroTela.DtFim + u"' "_s
+            + u"  AND CS.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
+        u"SELECT COALESCE(MAX(CS.ID_CONCILIACAO), 0) + 1 AS LANC FROM CONCILIACAO_RO CS WHERE cs.EMPRESA_TCE = :Empresa_TCE "_s,
+        SqlItensConciliacao(g),
+        kInsertConciliacao,
+        u"ITEM DA CONCILIAÇÃO BANCÁRIA NÃO GRAVADO"_s,
+        [&g](const FbLinha& l, qint64 numero) {
+            return FbParametros{numero, Inteiro(l, "EMPRESA"), Inteiro(l, "CODAUDESP"), Texto(l, "EMPRESA_CNPJ"), Inteiro(l, "CONTA"),
+                                Texto(l, "TIPO"), Data(l, "DATA_OPER"), Valor(l), g.FiltroTela.Mes, Texto(l, "NOME"),
+                                Texto(l, "ORIGEM_LANCAMENTO"), Inteiro(l, "REG"), Inteiro(l, "TIPODOCFINAN"), Texto(l, "CHEQN")};
+        },
+        [](const FbLinha& l) {
+            return std::pair{Campo(l, "REG"), u"CONCILIAÇÃO BANCÁRIA: CONTA "_s + Campo(l, "CONTA") + u" REGISTRO "_s + Campo(l, "REG")
+                                                 + u" DATA "_s + Campo(l, "DATA_OPER") + u" ENTIDADE "_s + Campo(l, "EMPRESA")};
+        }};
+    return Reconstruir(g, t, codigo, aguarde, conciliacao);
+}
+
+bool GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde)
+{
+    const Reconstrucao regularizacao{
+        u"DELETE FROM REGULARIZACAO_RO R WHERE R.DATA_REGULARIZA <= '"_s + g.FiltroTela.DtFim + u"' "_s
+            + u"  AND R.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
+        u"SELECT COALESCE(MAX(R.ID_REGULARIZACAO), 0) + 1 AS LANC FROM REGULARIZACAO_RO R WHERE R.EMPRESA_TCE = :Empresa_TCE "_s,
+        SqlItensRegularizacao(g),
+        kInsertRegularizacao,
+        u"REGULARIZAÇÃO DA CONCILIAÇÃO BANCÁRIA NÃO GRAVADA"_s,
+        [](const FbLinha& l, qint64 numero) {
+            return FbParametros{numero, Inteiro(l, "ID_CONCILIACAO"), Inteiro(l, "EMPRESA"), Inteiro(l, "CODAUDESP"),
+                                Texto(l, "EMPRESA_CNPJ"), Data(l, "DTREGULARIZA"), Texto(l, "ORIGEM"), Inteiro(l, "REG_ORIGEM")};
+        },
+        [](const FbLinha& l) {
+            return std::pair{Campo(l, "REG_ORIGEM"), u"REGULARIZAÇÃO DA CONCILIAÇÃO BANCÁRIA: CONTA "_s + Campo(l, "CONTA")
+                                                        + u" REGISTRO "_s + Campo(l, "REG_ORIGEM") + u" REGULARIZADO EM "_s
+                                                        + Campo(l, "DTREGULARIZA") + u" ENTIDADE "_s + Campo(l, "EMPRESA")};
+        }};
+    return Reconstruir(g, t, codigo, aguarde, regularizacao);
+}
+
+DefinicaoArquivo ArquivoConcBancaria()
+{
+    DefinicaoArquivo a;
+    a.tipo = u"ConcBancaria"_s;
+    a.titulo = u"CONCILIAÇÃO BANCÁRIA"_s;
+    a.elemento = u"ConcBancaria"_s;
+    a.preparar = ReconstruirTabelas;
+    a.sql = SqlConcBancaria;
+    a.escrever = EscreverConcBancaria;
+    return a;
+}
+
+} // namespace tcero

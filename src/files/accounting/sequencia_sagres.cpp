@@ -1,0 +1,147 @@
+#include "files/accounting/sequencia_sagres.h"
+
+#include "db/FbConexao.h"
+#include "db/travas_entidade.h"
+#include "errors/aguarde.h"
+#include "files/accounting/conta_corrente_tag.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tcero {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kTravaDiario = u"TDO"_s;
+
+/// An entity whose daily-journal lock was lifted, and the date to put back.
+struct TravaLevantada {
+    QString empresa;
+    QString data;
+};
+
+/// A journal row and its entry among those of the period (1, 2, ...).
+struct NumeroDaLinha {
+    qint64 sequencia;
+    qint64 lancamento;
+};
+
+std::vector<TravaLevantada> LevantarTravas(FbTransacao& t)
+{
+    std::vector<TravaLevantada> travas;
+    for (const FbLinha& l : t.Consultar(u"SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE TRAVADIARIO IS NOT NULL "_s)) {
+        TiraTravaEntidade(t, kTravaDiario, l[0]);
+        travas.push_back({l[0], l[1].left(10)});
+    }
+    return travas;
+}
+
+void RestaurarTravas(FbTransacao& t, const std::vector<TravaLevantada>& travas)
+{
+    for (const TravaLevantada& trava : travas)
+        PoeTravaEntidade(t, kTravaDiario, trava.empresa, trava.data);
+}
+
+/// The period's journal rows in the order of the numbering. The positions of the select list
+/// are those the ordering names: estorno flag, class, type, date, event, key, location, sign and
+/// conta-corrente kind.
+QString SqlLancamentos(const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
+{
+    const QString classe = u"CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('1', '2', '3', '4') THEN 'P' "_s
+                           u"WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5', '6') THEN 'O' "_s
+                           u"WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('7', '8') THEN 'C' END AS CLASSE"_s;
+    const QString tipo = u"CASE WHEN A.IE IS NULL THEN '0' WHEN A.IE < 4 THEN '1' WHEN A.IE <= 31 THEN '2' ELSE '3' END AS TIPO"_s;
+    const QString local = u"CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5', '6') THEN COALESCE(A.CODLO, TABEMPRESA.CODLO_TCE) "_s
+                          u"ELSE TABEMPRESA.CODLO_TCE END AS CODLO_TCE"_s;
+    const QString sinal = u"CASE WHEN (A.CREDI-A.DEBIT) >= 0 THEN 'P' ELSE 'N' END AS SINAL"_s;
+    return u"SELECT A.SEQUENCIA, COALESCE(A.ESTORNO, 'N') AS ESTORNO, "_s + classe + u", "_s + tipo + u", A.DATAE, A.EVENTO, A.CHAVE, "_s
+        + local + u", "_s + sinal + u", "_s + ExpressaoTipoContaCorrente(u"A"_s) + u" AS ESPECIFIC, 0 AS SEQ_SAGRES "_s
+        + u"FROM CONDIA_TCE A "_s
+          u"INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = A.BALCO "_s
+          u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.UG "_s
+          u"WHERE (A.DATAE >= '"_s
+        + ADataIni + u"' AND A.DATAE <= '"_s + ADataFim + u"') "_s + u"AND (NOT A.BALCO IS NULL) "_s + AFiltroEmpresa
+        + u" ORDER BY 2,3,4,5,6,7,8,9,10"_s;
+}
+
+/// A value as the grouping compares it: a null equals only a null.
+struct Valor {
+    bool nulo = true;
+    QString texto;
+    bool operator==(const Valor&) const = default;
+};
+
+Valor LerValor(const FbLinha& l, int coluna)
+{
+    return {l.nulo(coluna), l[coluna]};
+}
+
+/// Reads the period's rows in order and numbers the entries 1, 2, ...: a new entry whenever type,
+/// date or event differ from the previous row's.
+std::vector<NumeroDaLinha> NumerarLancamentos(FbTransacao& t, const QString& sql)
+{
+    constexpr int kSequencia = 0, kTipo = 3, kData = 4, kEvento = 5;
+    std::vector<NumeroDaLinha> numeros;
+    Valor tipo, data, evento;
+    qint64 lancamento = 0;
+    FbComando consulta = t.Preparar(sql);
+    for (FbCursor cursor = consulta.Abrir(); cursor.Proxima();) {
+        const FbLinha& l = cursor.Linha();
+        const Valor t1 = LerValor(l, kTipo), d1 = LerValor(l, kData), e1 = LerValor(l, kEvento);
+        if (lancamento == 0 || !(t1 == tipo && d1 == data && e1 == evento)) {
+            ++lancamento;
+            tipo = t1;
+            data = d1;
+            evento = e1;
+        }
+        numeros.push_back({l[kSequencia].toLongLong(), lancamento});
+    }
+    return numeros;
+}
+
+/// Reserves `quantidade` numbers with one generator call, which also leaves the generator one
+/// above the last of them; returns the number before the first.
+qint64 ReservarNumeros(FbTransacao& t, qint64 quantidade)
+{
+    const qint64 avanco = quantidade + 1;
+    const auto linhas = t.Consultar(u"SELECT CAST(GEN_ID(GEN_CONPLA_SAGRES_ID, "_s + QString::number(avanco)
+                                    + u")AS INTEGER) AS COD FROM RDB$DATABASE"_s);
+    return linhas.front()[0].toLongLong() - avanco;
+}
+
+void GravarNumeros(FbTransacao& t, const std::vector<NumeroDaLinha>& numeros, qint64 base, Aguarde& aguarde)
+{
+    if (numeros.empty())
+        return;
+    FbComando update = t.Preparar(u"UPDATE  CONDIA_TCE A SET A.SEQ_SAGRES=:SEQ_SAGRES WHERE A.SEQUENCIA=:SEQUENCIA "_s);
+    const int total = static_cast<int>(numeros.size());
+    std::vector<FbParametros> lote;
+    lote.reserve(kLoteSequenciaSagres);
+    for (std::size_t inicio = 0; inicio < numeros.size(); inicio += kLoteSequenciaSagres) {
+        const std::size_t fim = std::min(numeros.size(), inicio + kLoteSequenciaSagres);
+        lote.clear();
+        for (std::size_t i = inicio; i < fim; ++i)
+            lote.push_back({base + numeros[i].lancamento, numeros[i].sequencia});
+        update.ExecutarLote(lote);
+        aguarde.Progresso(static_cast<int>(fim), total);
+    }
+}
+
+} // namespace
+
+void AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
+{
+    Aguarde aguarde(u"Gerando Sequência TCE"_s);
+    // One transaction: the locks are lifted, the rows renumbered and the locks put back together.
+    FbTransacao t = banco.Transacao();
+    const std::vector<TravaLevantada> travas = LevantarTravas(t);
+    const std::vector<NumeroDaLinha> numeros = NumerarLancamentos(t, SqlLancamentos(ADataIni, ADataFim, AFiltroEmpresa));
+    const qint64 lancamentos = numeros.empty() ? 0 : numeros.back().lancamento;
+    GravarNumeros(t, numeros, ReservarNumeros(t, lancamentos), aguarde);
+    RestaurarTravas(t, travas);
+    t.Commit();
+}
+
+} // namespace tcero
