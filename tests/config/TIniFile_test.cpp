@@ -159,7 +159,7 @@ TEST_F(IniTemporario, ValoresDoArquivoEntreAspasOuComBrancosSobrevivemAOutraGrav
     TIniFile(caminho).WriteString(u"TCEROXML"_s, u"Mes"_s, u"03"_s);
     const TIniFile depois(caminho);
     for (const QString& chave : {u"A"_s, u"B"_s, u"C"_s})
-        EXPECT_EQ(depois.ReadString(u"VORB"_s, chave, kAusente), antes.ReadString(u"VORB"_s, chave, QString())) << chave;
+        EXPECT_EQ(depois.ReadString(u"VORB"_s, chave, kAusente), antes.ReadString(u"VORB"_s, chave, QString())) << chave.toStdString();
 }
 
 TEST_F(IniTemporario, NomeOuValorQueUmaLinhaNaoGuardaERecusadoSemMudarOArquivo)
@@ -240,6 +240,6 @@ TEST_F(IniTemporario, LinhasDefeituosasNaoEspalhamChavesNemApagamOResto)
     EXPECT_EQ(depois.ReadSections(), antes.ReadSections());
     for (const QString& secao : antes.ReadSections())
         for (const QString& chave : antes.ReadSection(secao))
-            EXPECT_EQ(depois.ReadString(secao, chave, kAusente), antes.ReadString(secao, chave, QString())) << chave;
+            EXPECT_EQ(depois.ReadString(secao, chave, kAusente), antes.ReadString(secao, chave, QString())) << chave.toStdString();
     EXPECT_EQ(depois.ReadString(u"OUTRA"_s, u"C"_s, kAusente), u"3"_s);
 }

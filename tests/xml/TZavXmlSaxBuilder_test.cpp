@@ -421,7 +421,7 @@ TEST(XmlNomesTest, NomesValidosSaoAceitosERelidos)
         QStringList lidos;
         while (!leitor.atEnd()) {
             if (leitor.readNext() == QXmlStreamReader::StartElement)
-                lidos << leitor.name().toString() + u'@' + leitor.attributes().value(caso.atributo);
+                lidos << leitor.name().toString() + u'@' + leitor.attributes().value(caso.atributo).toString();
         }
         EXPECT_FALSE(leitor.hasError()) << leitor.errorString().toStdString();
         EXPECT_EQ(lidos, (QStringList{caso.elemento + u"@1"_s, caso.elemento + u"@2"_s}));
