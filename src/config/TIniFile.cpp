@@ -314,7 +314,10 @@ void TIniFile::WriteString(const QString& secao, const QString& chave, const QSt
     Documento doc(ParaUtf8(atual, codificacao));
     doc.Definir(secao, chave, valor);
     const QByteArray bytes = DeUtf8(doc.Texto(), codificacao);
-    if (codificacao == CodificacaoIni::Win1252 && !SoAscii(bytes) && EhUtf8Valido(bytes))
+    // The next reader tells the encoding from the bytes alone: accented bytes that are valid UTF-8,
+    // or a first line that now begins with the UTF-8 byte-order mark, would make it read the whole
+    // file as UTF-8.
+    if (codificacao == CodificacaoIni::Win1252 && !SoAscii(bytes) && DetectarCodificacao(bytes) != codificacao)
         throw TceroError(u"O arquivo de configuração %1 está na página de código Windows-1252 e, gravado assim, seria "
                          u"lido como UTF-8, mudando os textos acentuados; nada foi gravado."_s
                              .arg(QDir::toNativeSeparators(FCaminho)));

@@ -222,6 +222,16 @@ TEST_F(IniTemporario, ArquivoWin1252NaoPerdeNomesNemMudaDeCodificacao)
     Escrever(u"VORB.INI"_s, ambiguo);
     EXPECT_THROW(TIniFile(caminho).WriteString(u"VORB"_s, u"Diretorio_Servidor"_s, u"Ã©"_s), TceroError);
     EXPECT_EQ(Ler(caminho), ambiguo);
+
+    // A first key spelled "ï»¿..." after blanks: written without the blanks, its bytes would open
+    // the file with a UTF-8 byte-order mark, and every other line would read as UTF-8 ("Seção"
+    // lost). Found by fuzzing.
+    const QByteArray comMarca = "  \xEF\xBB\xBF" "Chave=1\r\n[Se\xE7\xE3o]\r\nA=2\r\n";
+    Escrever(u"VORB.INI"_s, comMarca);
+    EXPECT_EQ(TIniFile(caminho).ReadString(u"Seção"_s, u"A"_s, kAusente), u"2"_s);
+    EXPECT_THROW(TIniFile(caminho).WriteString(u"TCEROXML"_s, u"LOCAL"_s, u"x"_s), TceroError);
+    EXPECT_EQ(Ler(caminho), comMarca);
+    EXPECT_EQ(TIniFile(caminho).ReadString(u"Seção"_s, u"A"_s, kAusente), u"2"_s);
 }
 
 TEST_F(IniTemporario, LinhasDefeituosasNaoEspalhamChavesNemApagamOResto)
