@@ -175,6 +175,10 @@ bool PrecisaDeAspas(std::string_view valor)
 QByteArray TextoParaAnalise(QByteArray texto)
 {
     texto.replace('\0', ' ');
+    // A U+FEFF that begins the text (after the file's own byte-order mark, if any) belongs to the
+    // first line; SimpleIni would take it for a mark and drop it, losing that line's key.
+    if (texto.startsWith(kBom))
+        texto.prepend(' ');
     const auto fimDeLinha = [](char c) { return c == '\n' || c == '\r'; };
     for (qsizetype inicio = 0; inicio < texto.size();) {
         qsizetype fim = inicio;
@@ -313,7 +317,11 @@ void TIniFile::WriteString(const QString& secao, const QString& chave, const QSt
         ExigirNomesEmWin1252(secao, chave);
     Documento doc(ParaUtf8(atual, codificacao));
     doc.Definir(secao, chave, valor);
-    const QByteArray bytes = DeUtf8(doc.Texto(), codificacao);
+    QByteArray bytes = DeUtf8(doc.Texto(), codificacao);
+    // A UTF-8 text that now begins with U+FEFF (a first key once preceded by blanks): alone, the
+    // next reader would take it for the byte-order mark; a mark written before it keeps it.
+    if (codificacao == CodificacaoIni::Utf8 && bytes.startsWith(kBom))
+        bytes.prepend(kBom);
     // The next reader tells the encoding from the bytes alone: accented bytes that are valid UTF-8,
     // or a first line that now begins with the UTF-8 byte-order mark, would make it read the whole
     // file as UTF-8.
@@ -323,7 +331,7 @@ void TIniFile::WriteString(const QString& secao, const QString& chave, const QSt
                              .arg(QDir::toNativeSeparators(FCaminho)));
 
     GravarArquivoAtomico(FCaminho, bytes, QStringLiteral("o arquivo de configuração"));
-    FDoc = std::make_unique<Documento>(ParaUtf8(bytes, codificacao));   // reads as the file now reads
+    FDoc = std::make_unique<Documento>(ParaUtf8(bytes, DetectarCodificacao(bytes)));   // reads as the file now reads
 }
 
 QString TIniFile::ProblemaDeLeitura(const QString& caminho)

@@ -234,6 +234,25 @@ TEST_F(IniTemporario, ArquivoWin1252NaoPerdeNomesNemMudaDeCodificacao)
     EXPECT_EQ(TIniFile(caminho).ReadString(u"Seção"_s, u"A"_s, kAusente), u"2"_s);
 }
 
+TEST_F(IniTemporario, PrimeiraChaveComecandoPelaMarcaDeOrdemNaoSePerde)
+{
+    // A NUL (read as a blank) before the bytes of U+FEFF: the first key begins with U+FEFF. Written
+    // without the blank, the file used to begin with those bytes, the next reader took them for the
+    // byte-order mark and the key became a comment. Found by fuzzing.
+    const QString chave = u"\uFEFFChave"_s;
+    const QString caminho = Escrever(u"VORB.INI"_s, QByteArrayLiteral("\0\xEF\xBB\xBF" "Chave=N\r\n[Se\xC3\xA7\xC3\xA3o]\r\nA=1\r\n"));
+    ASSERT_EQ(TIniFile(caminho).ReadString(QString(), chave, kAusente), u"N"_s);
+
+    TIniFile ini(caminho);
+    ini.WriteString(u"TCEROXML"_s, u"LOCAL"_s, u"x"_s);
+    const TIniFile relido(caminho);
+    for (const TIniFile* lido : {&relido, static_cast<const TIniFile*>(&ini)}) {
+        EXPECT_EQ(lido->ReadString(QString(), chave, kAusente), u"N"_s);
+        EXPECT_EQ(lido->ReadString(u"Seção"_s, u"A"_s, kAusente), u"1"_s);
+        EXPECT_EQ(lido->ReadString(u"TCEROXML"_s, u"LOCAL"_s, kAusente), u"x"_s);
+    }
+}
+
 TEST_F(IniTemporario, LinhasDefeituosasNaoEspalhamChavesNemApagamOResto)
 {
     // A section line without "]" used to put the keys after it under a section named after the
