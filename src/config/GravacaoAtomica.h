@@ -4,7 +4,8 @@
 // is checked, the data is synced to the disk, and only then does the temporary file replace the
 // destination. On any failure the temporary file is removed and the earlier file is kept, so a
 // reader never finds a truncated file, and the error says the real cause (disk full, permission
-// denied, missing folder) in Portuguese. A symbolic link at the destination is replaced by the new
+// denied, missing folder) in Portuguese. Where the host allows it the temporary file has no name
+// until it is complete, so a process killed while writing leaves nothing in the folder. A symbolic link at the destination is replaced by the new
 // file, not followed into its target.
 
 #include <QIODevice>
@@ -23,6 +24,9 @@ public:
 
     /// Creates the temporary file. Throws FileSystemError naming the file and the cause.
     void Abrir();
+    /// Throws FileSystemError with the cause when a write has failed (the temporary file is then
+    /// gone); a writer that streams calls it as soon as a write is refused.
+    void VerificarGravacao();
     /// Syncs the data to the disk and moves the file into place. Throws FileSystemError when any
     /// earlier write failed or this step fails; the temporary file is then gone.
     void Confirmar();
@@ -38,12 +42,14 @@ protected:
 private:
     [[noreturn]] void Falhar(int codigo);
     void Descartar() noexcept;
+    void CriarNomeTemporario();
 
     QString FDestino;
     QString FDescricao;
     QString FTemporario;
     int FDescritor = -1;
     int FErro = 0;  // the first system error of a write
+    bool FAnonimo = false;  // the temporary file has no name yet
 };
 
 /// Writes `bytes` to `destino` through GravacaoAtomica.

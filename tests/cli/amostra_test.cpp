@@ -1,5 +1,5 @@
-// The headless command over the sample municipality's March: every file well-formed (the twelve
-// written so far), the error log and the error report with every logged problem.
+// The headless command over the sample municipality's March: all thirteen files well-formed, the
+// error log and the error report with every logged problem.
 
 #include "cli/ComandoGerar.h"
 #include "config/ambiente.h"
@@ -52,9 +52,9 @@ TEST(ComandoNaAmostra, MarcoGeraOsArquivosRegistroERelatorio)
     EXPECT_EQ(codigo, kSaidaComProblemas) << textoErro.toStdString();
 
     const QString pasta = dir.filePath(QStringLiteral("VORB_8/TCE_RO/999/202403/"));
-    for (const char* tipo : {"LancContabil", "ConcBancaria", "Empenhos", "EstornoEmpenho", "Liquidacao", "EstornoLiquidacao",
-                             "PgtoDoEmpenho", "EstornoPgtoDoEmpenho", "RolContratos", "AcompanhamentoContratos", "RolObras",
-                             "AcompanhamentoObras"}) {
+    for (const char* tipo : {"BalanceteVerificacao", "LancContabil", "ConcBancaria", "Empenhos", "EstornoEmpenho", "Liquidacao",
+                             "EstornoLiquidacao", "PgtoDoEmpenho", "EstornoPgtoDoEmpenho", "RolContratos", "AcompanhamentoContratos",
+                             "RolObras", "AcompanhamentoObras"}) {
         SCOPED_TRACE(tipo);
         QFile arquivo(pasta + QString::fromLatin1(tipo) + QStringLiteral(".xml"));
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
