@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 // SimpleIni works on UTF-8 bytes here; case-insensitive names (CSimpleIniA).
 #define SI_NO_CONVERSION
@@ -15,6 +16,7 @@
 #include <SimpleIni.h>
 
 #include <string>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,6 +47,13 @@ bool SoAscii(const QByteArray& bytes)
     return true;
 }
 
+/// Text of the parsed file; a U+FEFF at its start is part of it (QString::fromUtf8 would drop it).
+QString TextoUtf8(QByteArrayView utf8)
+{
+    QStringDecoder decodificador(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decodificador.decode(utf8);
+}
+
 CodificacaoIni DetectarCodificacao(const QByteArray& bytes)
 {
     if (bytes.startsWith(kBom))
@@ -69,13 +78,19 @@ QByteArray DeUtf8(const QByteArray& utf8, CodificacaoIni codificacao)
     switch (codificacao) {
     case CodificacaoIni::Utf8ComBom: return QByteArray(kBom) + utf8;
     case CodificacaoIni::Utf8: return utf8;
-    case CodificacaoIni::Win1252: return ParaWin1252(QString::fromUtf8(utf8));
+    case CodificacaoIni::Win1252: return ParaWin1252(TextoUtf8(utf8));
     }
     return utf8;
 }
 
 // Far above any real profile file; a bigger one is not a configuration file.
 constexpr qint64 kTamanhoMaximo = 1024 * 1024;
+
+[[noreturn]] void GrandeDemais(const QString& nome, qint64 tamanho)
+{
+    throw FileSystemError(u"O arquivo de configuração %1 é grande demais (%2 bytes; o limite é %3 bytes)."_s
+                              .arg(nome).arg(tamanho).arg(kTamanhoMaximo));
+}
 
 /// The file's bytes; a missing or unreadable file reads as empty, as the profile routines do. A
 /// device, a folder or a huge file is refused: reading one would hang or exhaust memory.
@@ -88,12 +103,95 @@ QByteArray LerBytes(const QString& caminho)
     if (!info.isFile())
         throw FileSystemError(u"O arquivo de configuração %1 não é um arquivo de texto comum."_s.arg(nome));
     if (info.size() > kTamanhoMaximo)
-        throw FileSystemError(u"O arquivo de configuração %1 é grande demais (%2 bytes; o limite é %3 bytes)."_s
-                                  .arg(nome).arg(info.size()).arg(kTamanhoMaximo));
+        GrandeDemais(nome, info.size());
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         return {};
-    return arquivo.read(kTamanhoMaximo);
+    // readAll allocates the file's size, not the limit; a file that grew past the limit since the
+    // check above is refused like any other.
+    QByteArray bytes = arquivo.readAll();
+    if (bytes.size() > kTamanhoMaximo)
+        GrandeDemais(nome, bytes.size());
+    return bytes;
+}
+
+/// Line breaks and NUL end a profile line; a surrogate without its pair is no character at all.
+bool ForaDeUmaLinha(const QString& texto)
+{
+    if (texto.contains(QLatin1Char('\r')) || texto.contains(QLatin1Char('\n')) || texto.contains(QChar(0)))
+        return true;
+    return !QStringView(texto).isValidUtf16();
+}
+
+bool BrancoNasPontas(const QString& texto)
+{
+    const auto branco = [](QChar c) { return c == u' ' || c == u'\t'; };
+    return !texto.isEmpty() && (branco(texto.front()) || branco(texto.back()));
+}
+
+/// A profile line holds one name and one value: a name or value that would end the line, end
+/// the name early or be trimmed away cannot be written (it would change or add other keys).
+void ExigirGravavel(const QString& secao, const QString& chave, const QString& valor)
+{
+    if (secao.isEmpty() || ForaDeUmaLinha(secao) || secao.contains(QLatin1Char(']')) || BrancoNasPontas(secao))
+        throw TceroError(u"O arquivo de configuração não pode guardar a seção \"%1\" (vazia, com \"]\", quebra de "
+                         u"linha, caractere inválido ou brancos nas pontas)."_s.arg(secao));
+    if (chave.isEmpty() || ForaDeUmaLinha(chave) || chave.contains(QLatin1Char('=')) || BrancoNasPontas(chave)
+        || chave.startsWith(QLatin1Char(';')) || chave.startsWith(QLatin1Char('#')) || chave.startsWith(QLatin1Char('[')))
+        throw TceroError(u"O arquivo de configuração não pode guardar a chave \"%1\" (vazia, com \"=\", quebra de "
+                         u"linha, caractere inválido, brancos nas pontas ou começando com \";\", \"#\" ou \"[\")."_s.arg(chave));
+    if (ForaDeUmaLinha(valor))
+        throw TceroError(u"O valor de %1 na seção [%2] tem quebra de linha ou caractere inválido, que o "
+                         u"arquivo de configuração não pode guardar."_s.arg(chave, secao));
+}
+
+/// In a Windows-1252 file a character the code page lacks is written as "?": a value keeps the
+/// rest of its text, but a name so written would no longer be found.
+void ExigirNomesEmWin1252(const QString& secao, const QString& chave)
+{
+    for (const QString& nome : {secao, chave}) {
+        if (DeWin1252(ParaWin1252(nome)) != nome)
+            throw TceroError(u"O nome \"%1\" tem caracteres que o arquivo de configuração, gravado na página de "
+                             u"código Windows-1252, não pode guardar."_s.arg(nome));
+    }
+}
+
+/// Whether reading the value back would change it: blanks at its ends are trimmed and one pair
+/// of enclosing double quotes is removed, so such a value is written inside quotes.
+bool PrecisaDeAspas(std::string_view valor)
+{
+    if (valor.empty())
+        return false;
+    const auto branco = [](char c) { return c == ' ' || c == '\t'; };
+    return branco(valor.front()) || branco(valor.back())
+           || (valor.size() >= 2 && valor.front() == '"' && valor.back() == '"');
+}
+
+/// The text as the parser gets it. A NUL byte becomes a blank: SimpleIni would stop reading there,
+/// and the next write would drop the rest of the file. A section line that lacks its "]" is blanked
+/// out: it is skipped like any other line that is neither a section nor a key, and the keys after
+/// it stay in the section before it (SimpleIni would instead file them under a section named after
+/// the following lines, and writing the file would break it further).
+QByteArray TextoParaAnalise(QByteArray texto)
+{
+    texto.replace('\0', ' ');
+    // A U+FEFF that begins the text (after the file's own byte-order mark, if any) belongs to the
+    // first line; SimpleIni would take it for a mark and drop it, losing that line's key.
+    if (texto.startsWith(kBom))
+        texto.prepend(' ');
+    const auto fimDeLinha = [](char c) { return c == '\n' || c == '\r'; };
+    for (qsizetype inicio = 0; inicio < texto.size();) {
+        qsizetype fim = inicio;
+        while (fim < texto.size() && !fimDeLinha(texto[fim]))
+            ++fim;
+        qsizetype primeiro = inicio;
+        while (primeiro < fim && (texto[primeiro] == ' ' || texto[primeiro] == '\t'))
+            ++primeiro;
+        if (primeiro < fim && texto[primeiro] == '[' && !QByteArrayView(texto).sliced(primeiro, fim - primeiro).contains(']'))
+            std::fill(texto.begin() + primeiro, texto.begin() + fim, ' ');
+        inicio = fim + 1;
+    }
+    return texto;
 }
 
 QString ResolverCaminho(const QString& caminho)
@@ -113,7 +211,8 @@ public:
         FIni.SetMultiKey(false);
         FIni.SetQuotes(true);
         FIni.SetSpaces(false);
-        FIni.LoadData(utf8.constData(), static_cast<size_t>(utf8.size()));
+        const QByteArray texto = TextoParaAnalise(utf8);
+        FIni.LoadData(texto.constData(), static_cast<size_t>(texto.size()));
     }
 
     const char* Valor(const QString& secao, const QString& chave) const
@@ -133,7 +232,18 @@ public:
         chaves.sort(CSimpleIniA::Entry::LoadOrder());
         QStringList nomes;
         for (const auto& chave : chaves)
-            nomes << QString::fromUtf8(chave.pItem);
+            nomes << TextoUtf8(chave.pItem);
+        return nomes;
+    }
+
+    QStringList Secoes() const
+    {
+        CSimpleIniA::TNamesDepend secoes;
+        FIni.GetAllSections(secoes);
+        secoes.sort(CSimpleIniA::Entry::LoadOrder());
+        QStringList nomes;
+        for (const auto& secao : secoes)
+            nomes << TextoUtf8(secao.pItem);
         return nomes;
     }
 
@@ -142,8 +252,21 @@ public:
         FIni.SetValue(secao.toUtf8().constData(), chave.toUtf8().constData(), valor.toUtf8().constData());
     }
 
-    QByteArray Texto() const
+    /// The file's text. Every value that reading back would change (see PrecisaDeAspas) goes
+    /// inside quotes, the ones just set and the ones read from the file alike.
+    QByteArray Texto()
     {
+        CSimpleIniA::TNamesDepend secoes;
+        FIni.GetAllSections(secoes);
+        for (const auto& secao : secoes) {
+            CSimpleIniA::TNamesDepend chaves;
+            FIni.GetAllKeys(secao.pItem, chaves);
+            for (const auto& chave : chaves) {
+                const std::string valor = FIni.GetValue(secao.pItem, chave.pItem, "");
+                if (PrecisaDeAspas(valor))
+                    FIni.SetValue(secao.pItem, chave.pItem, ('"' + valor + '"').c_str());
+            }
+        }
         std::string saida;
         FIni.Save(saida, false);
         return QByteArray::fromStdString(saida);
@@ -167,7 +290,7 @@ TIniFile& TIniFile::operator=(TIniFile&&) noexcept = default;
 QString TIniFile::ReadString(const QString& secao, const QString& chave, const QString& padrao) const
 {
     const char* valor = FDoc->Valor(secao, chave);
-    return valor ? QString::fromUtf8(valor).trimmed() : padrao;
+    return valor ? TextoUtf8(valor) : padrao;
 }
 
 bool TIniFile::SectionExists(const QString& secao) const
@@ -180,15 +303,35 @@ QStringList TIniFile::ReadSection(const QString& secao) const
     return FDoc->Chaves(secao);
 }
 
+QStringList TIniFile::ReadSections() const
+{
+    return FDoc->Secoes();
+}
+
 void TIniFile::WriteString(const QString& secao, const QString& chave, const QString& valor)
 {
+    ExigirGravavel(secao, chave, valor);
     const QByteArray atual = LerBytes(FCaminho);
     const CodificacaoIni codificacao = atual.isEmpty() ? CodificacaoPadrao() : DetectarCodificacao(atual);
-    auto doc = std::make_unique<Documento>(ParaUtf8(atual, codificacao));
-    doc->Definir(secao, chave, valor);
+    if (codificacao == CodificacaoIni::Win1252)
+        ExigirNomesEmWin1252(secao, chave);
+    Documento doc(ParaUtf8(atual, codificacao));
+    doc.Definir(secao, chave, valor);
+    QByteArray bytes = DeUtf8(doc.Texto(), codificacao);
+    // A UTF-8 text that now begins with U+FEFF (a first key once preceded by blanks): alone, the
+    // next reader would take it for the byte-order mark; a mark written before it keeps it.
+    if (codificacao == CodificacaoIni::Utf8 && bytes.startsWith(kBom))
+        bytes.prepend(kBom);
+    // The next reader tells the encoding from the bytes alone: accented bytes that are valid UTF-8,
+    // or a first line that now begins with the UTF-8 byte-order mark, would make it read the whole
+    // file as UTF-8.
+    if (codificacao == CodificacaoIni::Win1252 && !SoAscii(bytes) && DetectarCodificacao(bytes) != codificacao)
+        throw TceroError(u"O arquivo de configuração %1 está na página de código Windows-1252 e, gravado assim, seria "
+                         u"lido como UTF-8, mudando os textos acentuados; nada foi gravado."_s
+                             .arg(QDir::toNativeSeparators(FCaminho)));
 
-    GravarArquivoAtomico(FCaminho, DeUtf8(doc->Texto(), codificacao), QStringLiteral("o arquivo de configuração"));
-    FDoc = std::move(doc);
+    GravarArquivoAtomico(FCaminho, bytes, QStringLiteral("o arquivo de configuração"));
+    FDoc = std::make_unique<Documento>(ParaUtf8(bytes, DetectarCodificacao(bytes)));   // reads as the file now reads
 }
 
 QString TIniFile::ProblemaDeLeitura(const QString& caminho)

@@ -28,7 +28,8 @@ public:
     const QString& FileName() const { return FCaminho; }
 
     /// Value of key `chave` in `secao`, or `padrao` when either is missing. Blanks around the value
-    /// and one pair of enclosing quotes are removed, as the profile routines do.
+    /// and then one pair of enclosing double quotes are removed, as the profile routines do; blanks
+    /// inside the quotes stay.
     QString ReadString(const QString& secao, const QString& chave, const QString& padrao) const;
 
     /// Whether the section exists.
@@ -37,9 +38,16 @@ public:
     /// Keys of a section in file order.
     QStringList ReadSection(const QString& secao) const;
 
+    /// Names of the sections in file order (keys before any section belong to the section "").
+    QStringList ReadSections() const;
+
     /// Sets one key and writes the file atomically, keeping every other section and key (the file
     /// is read again first, so changes made since construction are kept too). The file keeps its
-    /// text encoding. Throws FileSystemError when the file cannot be written.
+    /// text encoding. ReadString gives the value back exactly (a value with blanks at its ends or
+    /// enclosing quotes is written inside quotes). Throws TceroError, writing nothing, for what one
+    /// profile line cannot hold: a line break or NUL anywhere, an empty name, blanks around a name,
+    /// "]" in the section, "=" in the key or a key beginning with ";", "#" or "[". Throws
+    /// FileSystemError when the file cannot be written.
     void WriteString(const QString& secao, const QString& chave, const QString& valor);
 
 private:

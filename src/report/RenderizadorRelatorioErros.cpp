@@ -166,7 +166,9 @@ std::vector<Bloco> MontarBlocos(const DadosRelatorioErros& dados, const Estilo& 
         const TextoQuebrado solucao = Quebrar(linha.SOLUCAO, e.texto, larguraTexto, e.dispositivo);
         const double folgaTopo = e.mm(1);
         for (std::size_t i = 0; i < erro.linhas.size(); ++i) {
-            const auto [layout, indice] = erro.linhas[i];
+            // Plain variables, not a structured binding: clang 14 (the fuzzing build) cannot capture those.
+            const std::shared_ptr<QTextLayout> layout = erro.linhas[i].first;
+            const int indice = erro.linhas[i].second;
             const bool comRotulo = i == 0;
             const double extra = comRotulo ? folgaTopo : 0;
             bloco.faixas.push_back({extra + layout->lineAt(indice).height(),
@@ -183,7 +185,9 @@ std::vector<Bloco> MontarBlocos(const DadosRelatorioErros& dados, const Estilo& 
         }
         // "SOLUÇÃO: " in blue, the text below the problem, growing over as many lines as needed.
         for (std::size_t i = 0; i < solucao.linhas.size(); ++i) {
-            const auto [layout, indice] = solucao.linhas[i];
+            // Plain variables, not a structured binding: clang 14 (the fuzzing build) cannot capture those.
+            const std::shared_ptr<QTextLayout> layout = solucao.linhas[i].first;
+            const int indice = solucao.linhas[i].second;
             const bool comRotulo = i == 0;
             const bool ultima = i + 1 == solucao.linhas.size();
             const double depois = ultima ? espacoEntreLinhas : 0;

@@ -21,11 +21,16 @@ public:
     /// Switches indentation (TABs) and line breaks (CR LF) on.
     virtual IZavXmlSaxBuilder& configIndent() = 0;
     /// Appends CR LF and a comment (written as given); it counts as content of the open element.
+    /// Throws XmlBuilderError, writing nothing, for a text a comment cannot hold ("--", a final
+    /// "-", a control character XML 1.0 forbids).
     virtual IZavXmlSaxBuilder& comment(const QString& value) = 0;
-    /// Opens an element.
+    /// Opens an element. Throws XmlBuilderError, writing nothing, when name is not an XML name
+    /// that every reader accepts (XML 1.0 fourth-edition name characters, no ":" since the builder
+    /// writes no namespaces) or when the file's encoding lacks one of its characters.
     virtual IZavXmlSaxBuilder& beginTag(const QString& name) = 0;
     /// Adds an attribute to the element just opened; "&", "<", ">" and '"' in the value become
-    /// entities. Throws XmlBuilderError when no element is open or the open one has content.
+    /// entities. Throws XmlBuilderError when no element is open or the open one has content, and
+    /// when name is not an XML name, is "xmlns" or is already an attribute of the element.
     virtual IZavXmlSaxBuilder& attrTag(const QString& name, const QString& value) = 0;
     /// Writes the text content of the innermost open element: "&" removed, "<" and ">" as
     /// entities. Characters XML 1.0 forbids are dropped here and in attribute values.

@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace tcero {
 
@@ -216,6 +219,50 @@ std::string_view rotuloDeclaracao(XmlEncoding encoding)
     return {};
 }
 
+// Names: XML 1.0 names without the colon (the builder writes no namespaces). ASCII names are
+// checked here; a name with other characters must use the name characters of XML 1.0's fourth
+// edition, which every reader accepts (the fifth edition only added to them), and Qt's reader
+// knows exactly those.
+constexpr bool inicioDeNomeAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+constexpr bool caractereDeNomeAscii(char16_t c)
+{
+    return inicioDeNomeAscii(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+}
+
+bool nomeDeOutrasEscritasValido(const QString& nome)
+{
+    if (nome.contains(u':'))
+        return false;
+    QXmlStreamReader leitor(u"<"_s + nome + u"/>"_s);
+    return leitor.readNext() == QXmlStreamReader::StartDocument
+           && leitor.readNext() == QXmlStreamReader::StartElement && leitor.qualifiedName() == nome
+           && leitor.readNext() == QXmlStreamReader::EndElement && !leitor.hasError();
+}
+
+bool nomeValido(const QString& nome)
+{
+    if (nome.isEmpty())
+        return false;
+    if (std::any_of(nome.cbegin(), nome.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return nomeDeOutrasEscritasValido(nome);
+    return inicioDeNomeAscii(nome[0].unicode())
+           && std::all_of(nome.cbegin() + 1, nome.cend(), [](QChar c) { return caractereDeNomeAscii(c.unicode()); });
+}
+
+// A comment cannot hold "--", end with "-" or hold a character XML 1.0 forbids.
+bool comentarioValido(QStringView texto)
+{
+    const auto proibido = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+    };
+    return !texto.contains(u"--") && !texto.endsWith(u'-') && std::none_of(texto.begin(), texto.end(), proibido);
+}
+
 } // namespace
 
 struct TZavXmlSaxBuilder::Fluxo {
@@ -270,6 +317,9 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::configIndent()
 
 IZavXmlSaxBuilder& TZavXmlSaxBuilder::comment(const QString& value)
 {
+    if (!comentarioValido(value))
+        throw XmlBuilderError(u"Comentário que o XML não admite (\"--\", \"-\" no fim ou caractere de controle): \"%1\"."_s
+                                  .arg(value));
     // The comment counts as content of the open element, so closing that element cannot turn
     // the comment's own "-->" into an empty-element form.
     if (!FTagStack.empty())
@@ -285,6 +335,8 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::comment(const QString& value)
 
 IZavXmlSaxBuilder& TZavXmlSaxBuilder::beginTag(const QString& name)
 {
+    if (!nomeGravavel(name))
+        throw XmlBuilderError(u"Nome de elemento inválido em XML: \"%1\"."_s.arg(name));
     qsizetype recuo = 0;
     if (!FTagStack.empty()) {
         FTagStack.back().setComConteudo(true);
@@ -303,6 +355,7 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::beginTag(const QString& name)
     *p++ = '>';
     confirma(p);
     FTagStack.emplace_back(name);
+    FAtributos.clear();
     return *this;
 }
 
@@ -312,6 +365,12 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::attrTag(const QString& name, const QString
     if (FTagStack.empty() || FTagStack.back().comConteudo())
         throw XmlBuilderError(
             QStringLiteral("Atributo de tag não pode ser escrito nesse estado, apenas após beginTag."));
+    // "xmlns" would declare a namespace, which the builder does not write.
+    if (!nomeGravavel(name) || name == u"xmlns")
+        throw XmlBuilderError(u"Nome de atributo inválido em XML: \"%1\"."_s.arg(name));
+    if (std::find(FAtributos.cbegin(), FAtributos.cend(), name) != FAtributos.cend())
+        throw XmlBuilderError(u"Atributo \"%1\" repetido no elemento \"%2\"."_s.arg(name, FTagStack.back().name()));
+    FAtributos.push_back(name);
     --FUsado; // the ">", written again after the attribute
     char* p = reserva(1 + kBytesPorUnidade * name.size() + 2 + kBytesPorUnidadeAtributo * value.size() + 2);
     *p++ = ' ';
@@ -371,6 +430,19 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::endTag(const QString& /*name: the stack de
     if (FIndentDepth > 0)
         --FIndentDepth;
     return *this;
+}
+
+bool TZavXmlSaxBuilder::nomeGravavel(const QString& nome) const
+{
+    if (!nomeValido(nome))
+        return false;
+    if (FEncoding == XmlEncoding::Utf8 || FEncoding == XmlEncoding::Utf16LE
+        || std::all_of(nome.cbegin(), nome.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return true;
+    // A single-byte code page writes the characters it lacks as "?", which no name may hold.
+    QStringEncoder codificador(conversor(FEncoding));
+    QStringDecoder decodificador(conversor(FEncoding));
+    return decodificador.decode(codificador.encode(nome)) == nome;
 }
 
 void TZavXmlSaxBuilder::build()

@@ -72,6 +72,9 @@ public:
     bool gravaEm(QIODevice& destino) const;
 
 private:
+    /// An XML name (see beginTag) that the file's encoding can write.
+    bool nomeGravavel(const QString& nome) const;
+
     /// Room for at least 'maximo' more bytes; the caller writes from the returned position and
     /// then hands the end of what it wrote to confirma().
     char* reserva(qsizetype maximo);
@@ -88,6 +91,7 @@ private:
     QString FFilename;
     XmlEncoding FEncoding = XmlEncoding::Utf8;
     std::vector<TZavXmlSaxBuilderTagStackItem> FTagStack;
+    std::vector<QString> FAtributos;  // attribute names of the element just opened
     bool FIndentOn = false;   // indentation stack exists (configIndent was called)
     int FIndentDepth = 0;     // number of TABs on the indentation stack
 

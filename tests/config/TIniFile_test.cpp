@@ -108,3 +108,167 @@ TEST_F(IniTemporario, ArquivoNovoEFalhaDeGravacao)
     TIniFile impossivel(dir.path() + QStringLiteral("/arquivo/vorb.ini"));
     EXPECT_THROW(impossivel.WriteString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")), FileSystemError);
 }
+
+// Cases found by fuzzing the reader and writer (fuzz/fuzz_ini.cpp).
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kAusente = u"\x01ausente"_s;
+
+} // namespace
+
+TEST_F(IniTemporario, ValorGravadoVoltaExatamente)
+{
+    // Blanks at the ends and enclosing quotes used to be lost on reading; a leading U+FEFF too.
+    const struct {
+        const char* nome;
+        QString valor;
+    } casos[] = {
+        {"vazio", QString()},
+        {"so_branco", u" "_s},
+        {"tab", u"\t"_s},
+        {"brancos_nas_pontas", u"  /tmp/saída "_s},
+        {"entre_aspas", u"\"abc\""_s},
+        {"aspas_e_brancos", u" \"a\" "_s},
+        {"uma_aspa", u"\""_s},
+        {"aspas_no_meio", u"\"a\" e \"b\""_s},
+        {"bom_no_inicio", u"\uFEFFabc"_s},
+        {"sinais_de_linha_de_ini", u"a=b;c#d [x]"_s},
+        {"caminho_windows", u"C:\\VORB_8\\"_s},
+    };
+    const QString caminho = dir.path() + u"/VORB.INI"_s;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TIniFile ini(caminho);
+        ini.WriteString(u"TCEROXML"_s, u"LOCAL"_s, caso.valor);
+        EXPECT_EQ(TIniFile(caminho).ReadString(u"TCEROXML"_s, u"LOCAL"_s, kAusente), caso.valor);
+        EXPECT_EQ(ini.ReadString(u"TCEROXML"_s, u"LOCAL"_s, kAusente), caso.valor);
+    }
+}
+
+TEST_F(IniTemporario, ValoresDoArquivoEntreAspasOuComBrancosSobrevivemAOutraGravacao)
+{
+    const QString caminho = Escrever(u"VORB.INI"_s, "[VORB]\r\nA=\"\"abc\"\"\r\nB=\"  x  \"\r\nC = \"LOCALHOST\" \r\n");
+    const TIniFile antes(caminho);
+    EXPECT_EQ(antes.ReadString(u"VORB"_s, u"A"_s, kAusente), u"\"abc\""_s);
+    EXPECT_EQ(antes.ReadString(u"VORB"_s, u"B"_s, kAusente), u"  x  "_s);
+    EXPECT_EQ(antes.ReadString(u"VORB"_s, u"C"_s, kAusente), u"LOCALHOST"_s);
+
+    TIniFile(caminho).WriteString(u"TCEROXML"_s, u"Mes"_s, u"03"_s);
+    const TIniFile depois(caminho);
+    for (const QString& chave : {u"A"_s, u"B"_s, u"C"_s})
+        EXPECT_EQ(depois.ReadString(u"VORB"_s, chave, kAusente), antes.ReadString(u"VORB"_s, chave, QString())) << chave.toStdString();
+}
+
+TEST_F(IniTemporario, NomeOuValorQueUmaLinhaNaoGuardaERecusadoSemMudarOArquivo)
+{
+    // A line break in a value used to write extra lines: here a key of section VORB, which decides
+    // which database the program opens.
+    const QByteArray original = "[VORB]\r\nServidor=LOCALHOST\r\n";
+    const struct {
+        const char* nome;
+        QString secao, chave, valor;
+    } casos[] = {
+        {"valor_que_injeta_chave", u"TCEROXML"_s, u"LOCAL"_s, u"x\r\n[VORB]\r\nServidor=invasor"_s},
+        {"valor_com_lf", u"TCEROXML"_s, u"LOCAL"_s, u"a\nb"_s},
+        {"valor_com_cr", u"TCEROXML"_s, u"LOCAL"_s, u"a\rb"_s},
+        {"valor_com_nulo", u"TCEROXML"_s, u"LOCAL"_s, u"a"_s + QChar(0) + u"b"_s},
+        {"valor_com_surrogate_sem_par", u"TCEROXML"_s, u"LOCAL"_s, u"a"_s + QChar(0xD800)},
+        {"secao_vazia", QString(), u"LOCAL"_s, u"1"_s},
+        {"secao_com_colchete", u"TCE]RO"_s, u"LOCAL"_s, u"1"_s},
+        {"secao_com_branco_na_ponta", u" TCEROXML"_s, u"LOCAL"_s, u"1"_s},
+        {"secao_com_quebra", u"A\nB"_s, u"LOCAL"_s, u"1"_s},
+        {"chave_vazia", u"TCEROXML"_s, QString(), u"1"_s},
+        {"chave_com_igual", u"TCEROXML"_s, u"a=b"_s, u"1"_s},
+        {"chave_comentario_ponto_e_virgula", u"TCEROXML"_s, u";a"_s, u"1"_s},
+        {"chave_comentario_cerquilha", u"TCEROXML"_s, u"#a"_s, u"1"_s},
+        {"chave_que_abre_secao", u"TCEROXML"_s, u"[a"_s, u"1"_s},
+        {"chave_com_branco_na_ponta", u"TCEROXML"_s, u"LOCAL "_s, u"1"_s},
+        {"chave_com_surrogate_sem_par", u"TCEROXML"_s, QString(QChar(0xDFD9)) + u"a"_s, u"1"_s},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString caminho = Escrever(u"VORB.INI"_s, original);
+        TIniFile ini(caminho);
+        EXPECT_THROW(ini.WriteString(caso.secao, caso.chave, caso.valor), TceroError);
+        EXPECT_EQ(Ler(caminho), original);
+        EXPECT_EQ(TIniFile(caminho).ReadString(u"VORB"_s, u"Servidor"_s, kAusente), u"LOCALHOST"_s);
+    }
+}
+
+TEST_F(IniTemporario, ArquivoWin1252NaoPerdeNomesNemMudaDeCodificacao)
+{
+    const QByteArray original = ParaWin1252(u"[VORB]\r\nDiretorio_Servidor=C:\\João\\\r\n");
+    const QString caminho = Escrever(u"VORB.INI"_s, original);
+
+    // A value keeps the characters the code page has; the others become "?", in the file and in
+    // the object that wrote it alike.
+    TIniFile ini(caminho);
+    ini.WriteString(u"TCEROXML"_s, u"LOCAL"_s, u"Ação 中"_s);
+    EXPECT_EQ(TIniFile(caminho).ReadString(u"TCEROXML"_s, u"LOCAL"_s, kAusente), u"Ação ?"_s);
+    EXPECT_EQ(ini.ReadString(u"TCEROXML"_s, u"LOCAL"_s, kAusente), u"Ação ?"_s);
+
+    // A name so written would no longer be found.
+    const QByteArray atual = Ler(caminho);
+    EXPECT_THROW(ini.WriteString(u"Seção 中"_s, u"LOCAL"_s, u"1"_s), TceroError);
+    EXPECT_THROW(ini.WriteString(u"TCEROXML"_s, u"\uFF1A"_s, u"1"_s), TceroError);
+    EXPECT_EQ(Ler(caminho), atual);
+
+    // Replacing the only accented text by one whose Windows-1252 bytes are valid UTF-8 would make
+    // the whole file read as UTF-8 ("Ã©" would come back as "é").
+    const QByteArray ambiguo = ParaWin1252(u"[VORB]\r\nDiretorio_Servidor=é\r\n");
+    Escrever(u"VORB.INI"_s, ambiguo);
+    EXPECT_THROW(TIniFile(caminho).WriteString(u"VORB"_s, u"Diretorio_Servidor"_s, u"Ã©"_s), TceroError);
+    EXPECT_EQ(Ler(caminho), ambiguo);
+
+    // A first key spelled "ï»¿..." after blanks: written without the blanks, its bytes would open
+    // the file with a UTF-8 byte-order mark, and every other line would read as UTF-8 ("Seção"
+    // lost). Found by fuzzing.
+    const QByteArray comMarca = "  \xEF\xBB\xBF" "Chave=1\r\n[Se\xE7\xE3o]\r\nA=2\r\n";
+    Escrever(u"VORB.INI"_s, comMarca);
+    EXPECT_EQ(TIniFile(caminho).ReadString(u"Seção"_s, u"A"_s, kAusente), u"2"_s);
+    EXPECT_THROW(TIniFile(caminho).WriteString(u"TCEROXML"_s, u"LOCAL"_s, u"x"_s), TceroError);
+    EXPECT_EQ(Ler(caminho), comMarca);
+    EXPECT_EQ(TIniFile(caminho).ReadString(u"Seção"_s, u"A"_s, kAusente), u"2"_s);
+}
+
+TEST_F(IniTemporario, PrimeiraChaveComecandoPelaMarcaDeOrdemNaoSePerde)
+{
+    // A NUL (read as a blank) before the bytes of U+FEFF: the first key begins with U+FEFF. Written
+    // without the blank, the file used to begin with those bytes, the next reader took them for the
+    // byte-order mark and the key became a comment. Found by fuzzing.
+    const QString chave = u"\uFEFFChave"_s;
+    const QString caminho = Escrever(u"VORB.INI"_s, QByteArrayLiteral("\0\xEF\xBB\xBF" "Chave=N\r\n[Se\xC3\xA7\xC3\xA3o]\r\nA=1\r\n"));
+    ASSERT_EQ(TIniFile(caminho).ReadString(QString(), chave, kAusente), u"N"_s);
+
+    TIniFile ini(caminho);
+    ini.WriteString(u"TCEROXML"_s, u"LOCAL"_s, u"x"_s);
+    const TIniFile relido(caminho);
+    for (const TIniFile* lido : {&relido, static_cast<const TIniFile*>(&ini)}) {
+        EXPECT_EQ(lido->ReadString(QString(), chave, kAusente), u"N"_s);
+        EXPECT_EQ(lido->ReadString(u"Seção"_s, u"A"_s, kAusente), u"1"_s);
+        EXPECT_EQ(lido->ReadString(u"TCEROXML"_s, u"LOCAL"_s, kAusente), u"x"_s);
+    }
+}
+
+TEST_F(IniTemporario, LinhasDefeituosasNaoEspalhamChavesNemApagamOResto)
+{
+    // A section line without "]" used to put the keys after it under a section named after the
+    // following lines; a NUL byte used to end the reading, and the next write dropped the rest.
+    const QString caminho = Escrever(u"VORB.INI"_s, QByteArrayLiteral("[VORB]\r\nAno=2024\r\n[TCEROXML\r\nLOCAL=/x\r\n"
+                                                                     "[OUTRA]\r\nA=1\0\r\nB=2\r\n"));
+    const TIniFile antes(caminho);
+    EXPECT_EQ(antes.ReadSections(), (QStringList{u"VORB"_s, u"OUTRA"_s}));
+    EXPECT_EQ(antes.ReadString(u"VORB"_s, u"LOCAL"_s, kAusente), u"/x"_s);
+    EXPECT_EQ(antes.ReadString(u"OUTRA"_s, u"B"_s, kAusente), u"2"_s);
+
+    TIniFile(caminho).WriteString(u"OUTRA"_s, u"C"_s, u"3"_s);
+    const TIniFile depois(caminho);
+    EXPECT_EQ(depois.ReadSections(), antes.ReadSections());
+    for (const QString& secao : antes.ReadSections())
+        for (const QString& chave : antes.ReadSection(secao))
+            EXPECT_EQ(depois.ReadString(secao, chave, kAusente), antes.ReadString(secao, chave, QString())) << chave.toStdString();
+    EXPECT_EQ(depois.ReadString(u"OUTRA"_s, u"C"_s, kAusente), u"3"_s);
+}

@@ -342,6 +342,35 @@ const CasoUsoIndevido kCasosUsoIndevido[] = {
     {"valor_sem_tag_aberta",
      [](IZavXmlSaxBuilder& b) { b.beginTag(u"a"_s).endTag(u"a"_s); },
      [](IZavXmlSaxBuilder& b) { b.tagValue(u"1"_s); }, QString()},
+    // Found by fuzzing (fuzz/fuzz_xml.cpp): each of these used to be written and made the
+    // document unreadable, or changed what a reader finds in it.
+    {"nome_vazio", [](IZavXmlSaxBuilder& b) { b.beginTag(u"Raiz"_s); },
+     [](IZavXmlSaxBuilder& b) { b.beginTag(QString()); }, u"Nome de elemento inválido em XML: \"\"."_s},
+    {"nome_com_branco", [](IZavXmlSaxBuilder&) {}, [](IZavXmlSaxBuilder& b) { b.beginTag(u"Mes Ano"_s); },
+     u"Nome de elemento inválido em XML: \"Mes Ano\"."_s},
+    {"nome_com_marcacao", [](IZavXmlSaxBuilder&) {}, [](IZavXmlSaxBuilder& b) { b.beginTag(u"a/><b"_s); }, QString()},
+    {"nome_comecando_com_digito", [](IZavXmlSaxBuilder&) {}, [](IZavXmlSaxBuilder& b) { b.beginTag(u"1a"_s); }, QString()},
+    {"nome_com_prefixo", [](IZavXmlSaxBuilder&) {}, [](IZavXmlSaxBuilder& b) { b.beginTag(u"tce:Raiz"_s); }, QString()},
+    {"nome_so_da_quinta_edicao", [](IZavXmlSaxBuilder&) {},
+     [](IZavXmlSaxBuilder& b) { b.beginTag(comCodigos({0x1401})); }, QString()},
+    {"nome_com_euro", [](IZavXmlSaxBuilder&) {}, [](IZavXmlSaxBuilder& b) { b.beginTag(u"n€"_s); }, QString()},
+    {"nome_com_surrogate_sem_par", [](IZavXmlSaxBuilder&) {},
+     [](IZavXmlSaxBuilder& b) { b.beginTag(comCodigos({u'a', 0xD800})); }, QString()},
+    {"nome_que_latin1_nao_escreve",
+     [](IZavXmlSaxBuilder& b) { b.configEncoding(XmlEncoding::Latin1).beginTag(u"Raiz"_s); },
+     [](IZavXmlSaxBuilder& b) { b.beginTag(u"中"_s); }, QString()},
+    {"atributo_com_nome_invalido", [](IZavXmlSaxBuilder& b) { b.beginTag(u"a"_s); },
+     [](IZavXmlSaxBuilder& b) { b.attrTag(u"x y"_s, u"1"_s); }, u"Nome de atributo inválido em XML: \"x y\"."_s},
+    {"atributo_xmlns", [](IZavXmlSaxBuilder& b) { b.beginTag(u"a"_s); },
+     [](IZavXmlSaxBuilder& b) { b.attrTag(u"xmlns"_s, QString()); }, QString()},
+    {"atributo_repetido", [](IZavXmlSaxBuilder& b) { b.beginTag(u"a"_s).attrTag(u"x"_s, u"1"_s); },
+     [](IZavXmlSaxBuilder& b) { b.attrTag(u"x"_s, u"2"_s); }, u"Atributo \"x\" repetido no elemento \"a\"."_s},
+    {"comentario_com_dois_hifens", [](IZavXmlSaxBuilder& b) { b.beginTag(u"a"_s); },
+     [](IZavXmlSaxBuilder& b) { b.comment(u"a -- b"_s); }, QString()},
+    {"comentario_terminado_em_hifen", [](IZavXmlSaxBuilder&) {}, [](IZavXmlSaxBuilder& b) { b.comment(u"a-"_s); },
+     QString()},
+    {"comentario_com_controle", [](IZavXmlSaxBuilder&) {},
+     [](IZavXmlSaxBuilder& b) { b.comment(comCodigos({u'#', 0x1F})); }, QString()},
 };
 
 class UsoIndevidoTest : public ::testing::TestWithParam<CasoUsoIndevido> {};
@@ -367,6 +396,37 @@ TEST_P(UsoIndevidoTest, FalhaSemAlterarODocumento)
 
 INSTANTIATE_TEST_SUITE_P(Xml, UsoIndevidoTest, ::testing::ValuesIn(kCasosUsoIndevido),
                          NomeDoCaso());
+
+TEST(XmlNomesTest, NomesValidosSaoAceitosERelidos)
+{
+    // A repeated attribute name is refused in its own element only; a name of another script is
+    // taken when every reader takes it; "xml..." names are ordinary names.
+    struct Caso {
+        XmlEncoding codificacao;
+        QString elemento, atributo;
+    };
+    for (const Caso& caso : {Caso{XmlEncoding::Utf8, u"_a-b.c1"_s, u"x"_s}, Caso{XmlEncoding::Utf8, u"Situação"_s, u"ação"_s},
+                             Caso{XmlEncoding::Utf16LE, u"中文"_s, u"語"_s}, Caso{XmlEncoding::Latin1, u"ação"_s, u"é"_s},
+                             Caso{XmlEncoding::Utf8, u"xmlfoo"_s, u"xmlnsx"_s}}) {
+        SCOPED_TRACE(caso.elemento.toStdString());
+        TZavXmlSaxBuilder builder(u"nao-usado.xml"_s);
+        builder.configEncoding(caso.codificacao).beginTag(caso.elemento).attrTag(caso.atributo, u"1"_s);
+        builder.beginTag(caso.elemento).attrTag(caso.atributo, u"2"_s).endTag(caso.elemento).endTag(caso.elemento);
+        QBuffer destino;
+        ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(builder.gravaEm(destino));
+        const QString texto = caso.codificacao == XmlEncoding::Latin1 ? QString::fromLatin1(destino.data())
+                                                                      : builder.texto();
+        QXmlStreamReader leitor(texto);
+        QStringList lidos;
+        while (!leitor.atEnd()) {
+            if (leitor.readNext() == QXmlStreamReader::StartElement)
+                lidos << leitor.name().toString() + u'@' + leitor.attributes().value(caso.atributo).toString();
+        }
+        EXPECT_FALSE(leitor.hasError()) << leitor.errorString().toStdString();
+        EXPECT_EQ(lidos, (QStringList{caso.elemento + u"@1"_s, caso.elemento + u"@2"_s}));
+    }
+}
 
 // Each encoding: its byte-order mark, its declaration (if any) and the text encoded with it.
 struct CasoCodificacao {
@@ -453,12 +513,13 @@ TEST_F(XmlBuilderTest, DocumentoGrandeComParesDeSurrogatesEmQualquerPosicao)
 TEST_F(XmlBuilderTest, CaracteresNasFronteirasDoUtf8TemOsBytesDoCodificadorDoQt)
 {
     // First and last character of each UTF-8 length (1 to 4 bytes), and U+E0001 for the high bits
-    // of a 4-byte one, in a name, an attribute, a value and a comment, against Qt's own encoder;
-    // a surrogate without its pair in a name or comment (written as given) becomes U+FFFD, as Qt
-    // writes it, so the file stays valid UTF-8.
+    // of a 4-byte one, in an attribute, a value and a comment, and of 2 and 3 bytes in a name (no
+    // character above U+FFFF is a name character every reader accepts), against Qt's own encoder;
+    // a surrogate without its pair in a comment (written as given) becomes U+FFFD, as Qt writes
+    // it, so the file stays valid UTF-8.
     const QString fronteiras = comCodigos({0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFD, 0xD800,
                                            0xDC00, 0xDB40, 0xDC01, 0xDBFF, 0xDFFF});
-    const QString nome = u"n"_s + comCodigos({0xE9, 0x20AC, 0xD83D, 0xDE00});
+    const QString nome = u"n"_s + comCodigos({0xE9, 0x4E2D, 0x9FA5});
     const QString destino = caminho(u"fronteiras.xml"_s);
     TZavXmlSaxBuilder builder(destino);
     builder.configEncoding(XmlEncoding::Utf8).beginTag(nome).attrTag(u"a"_s, fronteiras);
