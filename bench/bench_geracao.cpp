@@ -1,7 +1,8 @@
 // The generation over the scaled sample month, each beside a floor measured in the same run:
 //   - the six budget files, beside fetching their result sets through the database layer;
 //   - LancContabil (renumbering the journal, then writing every entry), beside fetching the
-//     month's journal rows with the entry columns once; with the number of queries it ran.
+//     month's journal rows with the entry columns once; with the number of queries it ran;
+//   - the check of the month's submission ("verificar"), beside the run that wrote its files.
 //   TCERO_BENCH_ESCALA  scale of the sample (default 40: about 110 000 commitment, liquidation
 //                       and payment rows and 146 000 journal rows in March 2024). Building the
 //                       sample takes one to two minutes.
@@ -15,9 +16,11 @@
 #include "files/budget/empenhos.h"
 #include "files/budget/liquidacoes_pagamentos.h"
 #include "generator/TdmGerador.h"
+#include "verification/verificacao.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -188,8 +191,47 @@ void BM_LancContabil_Renumeracao(benchmark::State& state)
     state.counters["pico_MB"] = PicoMemoriaMB();
 }
 
+/// The run that writes the whole submission of the month (every file, every entity).
+void BM_Remessa_Geracao(benchmark::State& state)
+{
+    Amostra& amostra = AmostraEscalada();
+    const std::vector<DefinicaoArquivo>& arquivos = TdmGerador::Arquivos();
+    std::int64_t registros = 0;
+    for (auto _ : state) {
+        auto g = amostra.Gerador(arquivos);
+        g->CriaCDSErros();
+        g->GeraArquivos(arquivos);
+        registros = 0;
+        for (const LinhaStatus& l : g->mtbGerando())
+            registros += l.REGISTRO.trimmed().toLongLong();
+    }
+    state.counters["registros"] = static_cast<double>(registros);
+    state.counters["pico_MB"] = PicoMemoriaMB();
+}
+
+/// The check of the folder the run wrote: the database facts it reads and every rule over every
+/// record of the thirteen files.
+void BM_Remessa_Verificacao(benchmark::State& state)
+{
+    Amostra& amostra = AmostraEscalada();
+    if (!QFileInfo::exists(amostra.saida + QStringLiteral("LancContabil.xml"))) {
+        auto g = amostra.Gerador(TdmGerador::Arquivos());
+        g->CriaCDSErros();
+        g->GeraArquivos(TdmGerador::Arquivos());
+    }
+    std::size_t achados = 0;
+    for (auto _ : state) {
+        const DadosDaBase base = LerDadosDaBase(amostra.conexao->Banco(), 2024, 3, QString());
+        achados = VerificarRemessa({amostra.saida, 2024, 3}, base).size();
+    }
+    state.counters["achados"] = static_cast<double>(achados);
+    state.counters["pico_MB"] = PicoMemoriaMB();
+}
+
 } // namespace
 
+BENCHMARK(BM_Remessa_Geracao)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Remessa_Verificacao)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Geracao_PisoBusca)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Geracao_SeisArquivos)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LancContabil_PisoBusca)->Unit(benchmark::kMillisecond)->Iterations(3);
