@@ -1,6 +1,6 @@
 // The generator window over the sample municipality's March: the same bytes as the headless
-// command, Cancel during the third file, and "Imprimir Erros" with its print preview after a run
-// with problems and disabled again after a clean one.
+// command, Cancel during the third file, "Imprimir Erros" with its print preview after a run
+// with problems and disabled again after a clean one, and "Verificar Remessa" over the run's folder.
 
 #include "cli/ComandoGerar.h"
 #include "config/ambiente.h"
@@ -9,6 +9,7 @@
 #include "generator/TdmGerador.h"
 #include "support/ApresentadorGravador.h"
 #include "ui/generator/TFrmGerador.h"
+#include "verification/relatorio_verificacao.h"
 #include "ui/JanelaDeTeste.h"
 
 #include <QCheckBox>
@@ -203,4 +204,41 @@ TEST_F(Amostra, ImprimirErrosDepoisDeProblemasEDesabilitadoDepoisDeExecucaoLimpa
     EXPECT_EQ((*gravador)->mensagens[1].titulo, u"Concluído."_s);
     EXPECT_FALSE(janela->btnLog->isEnabled());
     EXPECT_EQ(janela->GridArquivos->model()->index(0, 0).data(Qt::UserRole).toInt(), 1);
+}
+
+TEST_F(Amostra, VerificarRemessaDepoisDeUmaGeracaoMostraOsAchadosNaVisualizacao)
+{
+    AbrirJanela();
+    EXPECT_FALSE(janela->btnVerificar->isEnabled()) << "nothing to check before a run";
+    const QString pasta = dir.path() + u"/saida/"_s;
+    UsarPasta(pasta);
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    ASSERT_TRUE(janela->btnVerificar->isEnabled());
+    // The sample's March passes every check: the completion message has nothing to add.
+    ASSERT_EQ((*gravador)->mensagens.size(), 1u);
+    EXPECT_EQ((*gravador)->mensagens[0].texto, u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"_s);
+    const auto limpa = janela->VerificarRemessaGerada();
+    EXPECT_TRUE(limpa.empty()) << TabelaDeAchados(limpa).toStdString();
+
+    // A file lost after the run: "Verificar Remessa" lists it in the preview.
+    ASSERT_TRUE(QFile::remove(pasta + u"RolObras.xml"_s));
+    QString titulo;
+    int paginas = 0;
+    teste::QuandoAparecer<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+        titulo = d->windowTitle();
+        if (auto* w = d->findChild<QPrintPreviewWidget*>())
+            paginas = w->pageCount();
+        d->reject();
+    });
+    QTest::mouseClick(janela->btnVerificar, Qt::LeftButton);
+    EXPECT_EQ(titulo, u"RELATÓRIO DE VERIFICAÇÃO DA REMESSA"_s);
+    EXPECT_EQ(paginas, 1);
+    const auto achados = janela->VerificarRemessaGerada();
+    ASSERT_EQ(achados.size(), 1u) << TabelaDeAchados(achados).toStdString();
+    EXPECT_EQ(achados.front().arquivo, u"RolObras.xml"_s);
+
+    // The next run writes it again: its completion message has no finding to mention.
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    ASSERT_EQ((*gravador)->mensagens.size(), 2u);
+    EXPECT_FALSE((*gravador)->mensagens[1].texto.contains(u"Verificar Remessa"_s)) << (*gravador)->mensagens[1].texto.toStdString();
 }

@@ -15,6 +15,7 @@
 #include "verification/relatorio_verificacao.h"
 
 #include <QAbstractTableModel>
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -875,7 +876,12 @@ void TFrmGerador::BtnGerarClick()
 QString TFrmGerador::AvisoDaVerificacao()
 {
     try {
-        const std::size_t achados = VerificarRemessaGerada().size();
+        // Only the files this run wrote: a run of a few files does not report the others missing.
+        QStringList gerados;
+        for (const LinhaStatus& l : dmGerador->mtbGerando())
+            gerados << l.ELEMENTO + u".xml"_s;
+        const std::vector<Achado> todos = VerificarRemessaGerada();
+        const auto achados = std::count_if(todos.begin(), todos.end(), [&](const Achado& a) { return gerados.contains(a.arquivo); });
         if (achados == 0)
             return {};
         return u"\r\rA verificação da remessa encontrou %1 problema(s): clique em Verificar Remessa para conferir antes de enviar."_s.arg(

@@ -148,7 +148,8 @@ private:
     void Executando(bool executando);
     static void Progresso(QProgressBar* barra, bool pAddTotal, bool pInc, int pTotal);
     void ProcessarEventos();
-    /// The sentence the completion message gets when the check of the run's folder finds problems.
+    /// The sentence the completion message gets when the check of the run's folder finds problems
+    /// in the files the run wrote.
     QString AvisoDaVerificacao();
 
     TModeloStatus* FModelo;
