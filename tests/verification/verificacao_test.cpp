@@ -15,8 +15,18 @@
 #include <functional>
 #include <map>
 
-using namespace tcero;
 using namespace Qt::Literals::StringLiterals;
+
+namespace tcero {
+/// A finding as the failure messages show it.
+void PrintTo(const Achado& a, std::ostream* os)
+{
+    *os << a.arquivo.toStdString() << " #" << a.registro << " [" << a.chave.toStdString() << "] " << a.problema.toStdString() << " | "
+        << a.solucao.toStdString();
+}
+} // namespace tcero
+
+using namespace tcero;
 
 namespace {
 
@@ -230,7 +240,7 @@ std::vector<Caso> Casos()
          {},
          [](const QString& pasta) { Truncar(QDir(pasta).filePath(u"AcompanhamentoObras.xml"_s), "</AcompanhamentoObras>"); },
          {u"AcompanhamentoObras.xml"_s, 0, {},
-          u"XML malformado ou incompleto na linha 11 (Premature end of document.): o tribunal recusa o arquivo inteiro."_s,
+          u"XML malformado ou incompleto na linha 12 (Premature end of document.): o tribunal recusa o arquivo inteiro."_s,
           u"Gere o arquivo de novo: um arquivo cortado (disco cheio, cópia interrompida) ou alterado fora do programa não é aceito."_s}},
         {"ArquivoAusente",
          {},
@@ -333,7 +343,7 @@ TEST_F(VerificacaoDaRemessa, ValoresDoMesAnteriorNaBaseContamNosLimitesDoEmpenho
     EXPECT_EQ(Verificar(pasta.path(), BaseLimpa()).size(), 5u) << "liquidação, pagamento e três estornos sem empenho";
 }
 
-TEST_F(VerificacaoDaRemessa, EmpenhosDeJaneiroLevamOsAnterioresEOsDemaisMesesNao)
+TEST_F(VerificacaoDaRemessa, EmpenhoDeMesAnteriorForaDeJaneiroEhAchado)
 {
     Remessa r = RemessaLimpa();
     r.definir(u"Empenhos"_s, 0, u"data"_s, u"2023-12-20"_s);
