@@ -68,6 +68,13 @@ bool Substituir(const QString& temporario, const QString& destino)
 
 void SincronizarPasta(const QString&) {}
 
+int AbrirAnonimo(const QString&)
+{
+    errno = EOPNOTSUPP;
+    return -1;
+}
+bool Nomear(int, const QString&) { return false; }
+
 #else
 
 int AbrirExclusivo(const QString& caminho)
@@ -101,6 +108,35 @@ bool Substituir(const QString& temporario, const QString& destino)
 {
     // rename() replaces a symbolic link itself, never its target.
     return ::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) == 0;
+}
+
+/// A file without a name in the destination's folder: a process killed before the file is
+/// complete leaves nothing behind. -1 with errno set when the folder's file system or the host
+/// cannot do it (EOPNOTSUPP and the like), or the folder cannot be written.
+int AbrirAnonimo(const QString& pasta)
+{
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(pasta).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+#else
+    Q_UNUSED(pasta);
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+/// Gives the anonymous file a name (the rename then moves it into place).
+bool Nomear(int fd, const QString& caminho)
+{
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, QFile::encodeName(caminho).constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 /// The rename itself reaches the disk with the folder's entry.
@@ -177,17 +213,31 @@ void GravacaoAtomica::Descartar() noexcept
         QIODevice::close();
 }
 
+/// Creates (or links, for an anonymous file) a new temporary name beside the destination.
+void GravacaoAtomica::CriarNomeTemporario()
+{
+    for (int tentativa = 0;; ++tentativa) {
+        const QString nome = NomeTemporario(FDestino);
+        const bool criado = FAnonimo ? Nomear(FDescritor, nome) : (FDescritor = AbrirExclusivo(nome)) >= 0;
+        if (criado) {
+            FTemporario = nome;
+            return;
+        }
+        if (errno != EEXIST || tentativa == 16)
+            Falhar(errno);
+    }
+}
+
 void GravacaoAtomica::Abrir()
 {
     if (QFileInfo(FDestino).isDir())
         Falhar(EISDIR);
-    for (int tentativa = 0; FDescritor < 0; ++tentativa) {
-        const QString nome = NomeTemporario(FDestino);
-        FDescritor = AbrirExclusivo(nome);
-        if (FDescritor >= 0)
-            FTemporario = nome;
-        else if (errno != EEXIST || tentativa == 16)
+    FDescritor = AbrirAnonimo(QFileInfo(FDestino).absolutePath());
+    FAnonimo = FDescritor >= 0;
+    if (!FAnonimo) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             Falhar(errno);
+        CriarNomeTemporario();
     }
     CopiarPermissoes(FDescritor, FDestino);
     FErro = 0;
@@ -220,6 +270,8 @@ void GravacaoAtomica::Confirmar()
         Falhar(FErro);
     if (!Sincronizar(FDescritor))
         Falhar(errno);
+    if (FAnonimo)
+        CriarNomeTemporario();
     const int fd = FDescritor;
     FDescritor = -1;
     if (!Fechar(fd))

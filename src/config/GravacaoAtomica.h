@@ -4,7 +4,8 @@
 // is checked, the data is synced to the disk, and only then does the temporary file replace the
 // destination. On any failure the temporary file is removed and the earlier file is kept, so a
 // reader never finds a truncated file, and the error says the real cause (disk full, permission
-// denied, missing folder) in Portuguese. A symbolic link at the destination is replaced by the new
+// denied, missing folder) in Portuguese. Where the host allows it the temporary file has no name
+// until it is complete, so a process killed while writing leaves nothing in the folder. A symbolic link at the destination is replaced by the new
 // file, not followed into its target.
 
 #include <QIODevice>
@@ -38,12 +39,14 @@ protected:
 private:
     [[noreturn]] void Falhar(int codigo);
     void Descartar() noexcept;
+    void CriarNomeTemporario();
 
     QString FDestino;
     QString FDescricao;
     QString FTemporario;
     int FDescritor = -1;
     int FErro = 0;  // the first system error of a write
+    bool FAnonimo = false;  // the temporary file has no name yet
 };
 
 /// Writes `bytes` to `destino` through GravacaoAtomica.

@@ -17,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -179,6 +182,38 @@ TEST(GravacaoAtomica, ArquivoReescritoMantemAsPermissoes)
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(destino).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A process killed while it writes (SIGKILL: nothing of ours runs) leaves the earlier file and no
+// temporary file behind.
+TEST(GravacaoAtomica, ProcessoMortoNoMeioNaoDeixaTemporario)
+{
+    QTemporaryDir pasta;
+    const QString destino = pasta.filePath(u"Empenhos.xml"_s);
+    GravarArquivoAtomico(destino, "anterior", u"o arquivo"_s);
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        GravacaoAtomica arquivo(destino, u"o arquivo"_s);
+        arquivo.Abrir();
+        const QByteArray bloco(64 * 1024, 'x');
+        arquivo.write(bloco);
+        (void)!::write(canal[1], "1", 1);
+        for (;;)
+            arquivo.write(bloco.constData(), 16);
+    }
+    char pronto = 0;
+    ASSERT_EQ(::read(canal[0], &pronto, 1), 1);
+    ::kill(filho, SIGKILL);
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    ::close(canal[0]);
+    ::close(canal[1]);
+    ASSERT_TRUE(WIFSIGNALED(estado));
+    EXPECT_EQ(Ler(destino), "anterior");
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"Empenhos.xml"_s});
 }
 
 } // namespace
