@@ -2,12 +2,17 @@
 //   - the six budget files, beside fetching their result sets through the database layer;
 //   - LancContabil (renumbering the journal, then writing every entry), beside fetching the
 //     month's journal rows with the entry columns once; with the number of queries it ran;
+//   - the recomputation of March's stored balances of every entity (CALCULA_BALANCETE), beside
+//     the two UNION queries of each entity alone, fetched and not written;
 //   - the check of the month's submission ("verificar"), beside the run that wrote its files.
 //   TCERO_BENCH_ESCALA  scale of the sample (default 40: about 110 000 commitment, liquidation
 //                       and payment rows and 146 000 journal rows in March 2024). Building the
 //                       sample takes one to two minutes.
 
 #include "accounts/TPCASP.h"
+#include "accounts/mascara.h"
+#include "balance/TDmBalanceteAUDESP.h"
+#include "db/TCadCli.h"
 #include "accounts/TPCASPDataVORB.h"
 #include "config/ambiente.h"
 #include "db/ConexaoGerenciada.h"
@@ -191,20 +196,95 @@ void BM_LancContabil_Renumeracao(benchmark::State& state)
     state.counters["pico_MB"] = PicoMemoriaMB();
 }
 
+/// The entities of the sample, whose March balances the two benchmarks below compute.
+std::vector<qint64> EntidadesDaAmostra(Amostra& amostra)
+{
+    std::vector<qint64> entidades;
+    for (const FbLinha& l : amostra.conexao->Banco().Consultar(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA")))
+        entidades.push_back(l[0].toLongLong());
+    return entidades;
+}
+
+/// Floor of the recomputation: for every entity, the opening query and the movement query of
+/// March (n + 1 members each), every row fetched into memory, nothing written.
+void BM_Balancete_PisoUniao(benchmark::State& state)
+{
+    Amostra& amostra = AmostraEscalada();
+    DefinirMascaraPlano(CalcularMascaraPlano({QStringLiteral("RO"), 2024}, false));
+    const PeriodoBalancete p = PeriodoDoBalancete(3, 2024);
+    const QString abertura = SqlSaldosBalancete(GET_NIVEL(), QStringLiteral("B.DATAE<'") + p.INICIO + QStringLiteral("'"));
+    const QString movimento = SqlSaldosBalancete(
+        GET_NIVEL(), QStringLiteral("B.DATAE>='") + p.INICIO + QStringLiteral("' AND B.DATAE<='") + p.FIM + QStringLiteral("'"));
+    const std::vector<qint64> entidades = EntidadesDaAmostra(amostra);
+    std::int64_t linhas = 0;
+    for (auto _ : state) {
+        linhas = 0;
+        FbTransacao t = amostra.conexao->Banco().Transacao();
+        for (const qint64 entidade : entidades) {
+            const FbParametros porMembro(static_cast<std::size_t>(GET_NIVEL()) + 1, FbValor{entidade});
+            for (const QString& sql : {abertura, movimento}) {
+                const auto resultado = t.Consultar(sql, porMembro);
+                linhas += static_cast<std::int64_t>(resultado.size());
+                benchmark::DoNotOptimize(resultado.data());
+            }
+        }
+        t.Commit();
+    }
+    state.counters["linhas"] = static_cast<double>(linhas);
+    state.counters["entidades"] = static_cast<double>(entidades.size());
+}
+
+/// The recomputation of March for every entity: chart check, delete, both queries, the rows
+/// matched in memory and written by one batched insert, one transaction per entity. Reports the
+/// rows stored, the statements prepared and their executions.
+void BM_Balancete_Recalculo(benchmark::State& state)
+{
+    Amostra& amostra = AmostraEscalada();
+    DefinirMascaraPlano(CalcularMascaraPlano({QStringLiteral("RO"), 2024}, false));
+    TCadCli cadcli(*amostra.conexao, -1);
+    TDmBalanceteAUDESP balancete(*amostra.conexao, cadcli);
+    const std::vector<qint64> entidades = EntidadesDaAmostra(amostra);
+    std::int64_t consultas = 0, execucoes = 0;
+    for (auto _ : state) {
+        FbConexao& banco = amostra.conexao->Banco();
+        const std::int64_t preparados = banco.comandosPreparados();
+        const std::int64_t executados = banco.execucoes();
+        for (const qint64 entidade : entidades)
+            balancete.CALCULA_BALANCETE(3, 0, QString::number(entidade));
+        consultas = banco.comandosPreparados() - preparados;
+        execucoes = banco.execucoes() - executados;
+    }
+    state.counters["linhas_gravadas"] =
+        amostra.conexao->Banco().Consultar(QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE_MES WHERE MES = 3")).front()[0].toDouble();
+    state.counters["consultas"] = static_cast<double>(consultas);
+    state.counters["execucoes"] = static_cast<double>(execucoes);
+}
+
+/// The run of the whole month (every file of the run, every entity) into the sample's output
+/// folder, with the trial-balance module the run's first file recomputes the balances through.
+/// Returns the records written.
+std::int64_t GerarMesInteiro(Amostra& amostra)
+{
+    DefinirMascaraPlano(CalcularMascaraPlano({QStringLiteral("RO"), 2024}, false));
+    TCadCli cadcli(*amostra.conexao, -1);
+    TDmBalanceteAUDESP balancete(*amostra.conexao, cadcli);
+    const std::vector<DefinicaoArquivo>& arquivos = TdmGerador::Arquivos();
+    auto g = amostra.Gerador(arquivos);
+    g->CriaCDSErros();
+    g->GeraArquivos(arquivos);
+    std::int64_t registros = 0;
+    for (const LinhaStatus& l : g->mtbGerando())
+        registros += l.REGISTRO.trimmed().toLongLong();
+    return registros;
+}
+
 /// The run that writes the whole submission of the month (every file, every entity).
 void BM_Remessa_Geracao(benchmark::State& state)
 {
     Amostra& amostra = AmostraEscalada();
-    const std::vector<DefinicaoArquivo>& arquivos = TdmGerador::Arquivos();
     std::int64_t registros = 0;
-    for (auto _ : state) {
-        auto g = amostra.Gerador(arquivos);
-        g->CriaCDSErros();
-        g->GeraArquivos(arquivos);
-        registros = 0;
-        for (const LinhaStatus& l : g->mtbGerando())
-            registros += l.REGISTRO.trimmed().toLongLong();
-    }
+    for (auto _ : state)
+        registros = GerarMesInteiro(amostra);
     state.counters["registros"] = static_cast<double>(registros);
     state.counters["pico_MB"] = PicoMemoriaMB();
 }
@@ -214,11 +294,8 @@ void BM_Remessa_Geracao(benchmark::State& state)
 void BM_Remessa_Verificacao(benchmark::State& state)
 {
     Amostra& amostra = AmostraEscalada();
-    if (!QFileInfo::exists(amostra.saida + QStringLiteral("LancContabil.xml"))) {
-        auto g = amostra.Gerador(TdmGerador::Arquivos());
-        g->CriaCDSErros();
-        g->GeraArquivos(TdmGerador::Arquivos());
-    }
+    if (!QFileInfo::exists(amostra.saida + QStringLiteral("LancContabil.xml")))
+        GerarMesInteiro(amostra);
     std::size_t achados = 0;
     for (auto _ : state) {
         const DadosDaBase base = LerDadosDaBase(amostra.conexao->Banco(), 2024, 3, QString());
@@ -230,6 +307,8 @@ void BM_Remessa_Verificacao(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_Balancete_PisoUniao)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_Balancete_Recalculo)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 BENCHMARK(BM_Remessa_Geracao)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Remessa_Verificacao)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Geracao_PisoBusca)->Unit(benchmark::kMillisecond)->Iterations(3);

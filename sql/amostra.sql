@@ -13,7 +13,8 @@
  * ORDPGSEQ < 100 000.
  *
  * Court codes: 1412 Prefeitura, 1413 Câmara, 1414 Instituto de Previdência, 1415 Fundo de
- * Saúde; the SAAE (entity 5) has no court code yet.
+ * Saúde; the SAAE (entity 5) has no court code yet. The social assistance fund (entity 6) has no
+ * CNPJ of its own: it reports under the city hall's CNPJ and court code 1412.
  *
  * Loaded by scripts/create-sample inside an isql session connected with SET NAMES UTF8.
  */
@@ -31,8 +32,8 @@ INSERT INTO CADCLI (DB, EMPRESA, EST, MEXER, CGC, CLNT1, CID, ENDERE, CIDADE_IBG
 
 INSERT INTO VERSAO (NROSCRIPT) VALUES (15344);
 
--- The four entities related to the court, and one (SAAE) whose court code was not filled in yet:
--- its rows appear only when no entity is chosen.
+-- The four entities related to the court, one (SAAE) whose court code was not filled in yet (its
+-- rows appear only when no entity is chosen), and a fund that shares the city hall's CNPJ.
 INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, CODAUDESP, TIPO, TIPO_TCE, CODLO_TCE, CODIF, CPF_CONT, CPF_GESTOR, INCORPORADO)
   VALUES (1, 'PREFEITURA MUNICIPAL DE SÃO JOÃO DO GUAPORÉ', '04.612.385/0001-07', '1412', 1, 1, '0101', NULL,
   '318.442.907-15', '205.733.118-42', 'N');
@@ -48,6 +49,11 @@ INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, CODAUDESP, TIPO, TIPO_TCE, CODLO_TCE
 INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, CODAUDESP, TIPO, TIPO_TCE, CODLO_TCE, CODIF, CPF_CONT, CPF_GESTOR, INCORPORADO)
   VALUES (5, 'SERVIÇO AUTÔNOMO DE ÁGUA E ESGOTO - SAAE', '22.504.118/0001-09', NULL, 8, 13, NULL, NULL,
   '318.442.907-15', '390.655.214-61', 'N');
+-- A fund kept as an entity of its own in the suite but reported with the city hall (same CNPJ and
+-- court code): the trial balance sums the two.
+INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, CODAUDESP, TIPO, TIPO_TCE, CODLO_TCE, CODIF, CPF_CONT, CPF_GESTOR, INCORPORADO)
+  VALUES (6, 'FUNDO MUNICIPAL DE ASSISTÊNCIA SOCIAL DE SÃO JOÃO DO GUAPORÉ', '04.612.385/0001-07', '1412', 3, 6, '0601', NULL,
+  '318.442.907-15', '205.733.118-42', 'N');
 
 /* ---------------------------------------------------------------------------------------------
  * Projects and activities

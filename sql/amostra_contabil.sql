@@ -17,6 +17,13 @@
  * to March. Keys: SEQUENCIA < 1 000 000 and EVENTO < 1 000 (sql/amostra_escala.sql copies March
  * with SEQUENCIA + k * 1 000 000 and EVENTO + k * 1 000).
  *
+ * Balances: every entity's journal balances day by day (entry types below 32, accounts of the
+ * chart; the rows without an account or outside the chart stand apart), so the trial balance of
+ * any month closes: each hand-written case gets the other side of its entry, every entity opens
+ * the year on 1 January and has revenue, payroll and commitments in every month, and on 31
+ * December the result accounts are closed into the accumulated surplus with entry type 32, which
+ * the balances leave out.
+ *
  * The daily-journal locks are set by sql/amostra_travas.sql, after the scale copies.
  */
 
@@ -76,6 +83,22 @@ INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FI
   VALUES ('894110100000000', 'EXECUÇÃO DE GARANTIAS', 'A', 'C', '(15) GARANTIAS', NULL);
 INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
   VALUES ('895110100000000', 'OUTROS CONTROLES', 'A', 'C', '(18) OUTROS CONTROLES', NULL);
+-- The other side of the entries above: revenue to be realised, transfers, sales of services,
+-- carried-over payables liquidated, and the debit controls of contracts and other controls.
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('351220100000000', 'TRANSFERÊNCIAS FINANCEIRAS CONCEDIDAS', 'A', 'D', NULL, 'F');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('431110100000000', 'VENDA DE SERVIÇOS', 'A', 'C', NULL, 'F');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('451220100000000', 'TRANSFERÊNCIAS FINANCEIRAS RECEBIDAS', 'A', 'C', NULL, 'F');
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('621100000000000', 'RECEITA A REALIZAR', 'A', 'D', '(01) NATUREZA DA RECEITA E FONTE', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('631300000000000', 'RP NÃO PROCESSADOS LIQUIDADOS A PAGAR', 'A', 'C', '(07) RESTOS A PAGAR', NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('712310100000000', 'CONTRATOS E CONVÊNIOS A EXECUTAR', 'A', 'D', NULL, NULL);
+INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, D_C, ESPECIFIC, IDENTIFICADOR_SUP_FINAN)
+  VALUES ('791110100000000', 'OUTROS CONTROLES DEVEDORES', 'A', 'D', NULL, NULL);
 
 -- Synthetic ancestors (TIPO 'S') of every analytic account: its code cut at each level above its
 -- own (an account's level is the last level whose digits are not all zero).
@@ -179,6 +202,8 @@ INSERT INTO DESCON (CONTA, EMPRESA, NOME, BANCO, AGENCIA, CONTAC, BALCO, BALCO_T
   VALUES (6, 5, 'SAAE - MOVIMENTO', '104', '0823', '7100-3', '111110101', '111110100000000');
 INSERT INTO DESCON (CONTA, EMPRESA, NOME, BANCO, AGENCIA, CONTAC, BALCO, BALCO_TCE)
   VALUES (7, 3, 'IPREGUAPORÉ - TAXA DE ADMINISTRAÇÃO', '001', '1234-5', '50600-7', '111110101', '111110100000000');
+INSERT INTO DESCON (CONTA, EMPRESA, NOME, BANCO, AGENCIA, CONTAC, BALCO, BALCO_TCE)
+  VALUES (8, 6, 'FMAS - MOVIMENTO', '001', '1234-5', '61200-4', '111110101', '111110100000000');
 
 /* ---------------------------------------------------------------------------------------------
  * Journal: hand-written entries (SEQUENCIA 1 .. 999)
@@ -430,6 +455,150 @@ INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO,
   VALUES (903, 1, '20.12.2024', '111110200000000', 5, 952, 'DEZ-2024', 'N', 50.00, 0, 'Suprimento do caixa de dezembro', 'F');
 
 /* ---------------------------------------------------------------------------------------------
+ * The other side of the hand-written entries (SEQUENCIA 11 .. 39, 501 .. 599, 911 .. 919), with
+ * the conta-corrente columns of their accounts, so that every entity's journal balances each day
+ * ------------------------------------------------------------------------------------------- */
+
+-- 1 January: the opening balances of the other entities, and the city hall's processed payables
+-- carried over from 2023 (paid in March).
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  SELECT 19 + 2 * E.EMPRESA, E.EMPRESA, '01.01.2024', '111110100000000', 2, 1, 'ABERTURA-2024', 'N', V.VALOR, 0,
+    'Saldo de abertura do exercício de 2024 – bancos conta movimento', 'F', D.CONTA, D.BANCO, D.AGENCIA, '1', '5', '000', 1
+  FROM TABEMPRESA E
+  INNER JOIN DESCON D ON D.EMPRESA = E.EMPRESA AND D.CONTA = DECODE(E.EMPRESA, 2, 3, 3, 7, 4, 4, 5, 6, 8)
+  INNER JOIN (SELECT 2 AS EMPRESA, 38500.00 AS VALOR FROM RDB$DATABASE UNION ALL SELECT 3, 2150000.00 FROM RDB$DATABASE
+              UNION ALL SELECT 4, 412300.55 FROM RDB$DATABASE UNION ALL SELECT 5, 96400.10 FROM RDB$DATABASE
+              UNION ALL SELECT 6, 18250.00 FROM RDB$DATABASE) V ON V.EMPRESA = E.EMPRESA;
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  SELECT SEQUENCIA + 1, UG, DATAE, '237110100000000', 2, 1, 'ABERTURA-2024', 'N', 0, DEBIT,
+    'Saldo de abertura do exercício de 2024 – superávit acumulado', 'P'
+  FROM CONDIA_TCE WHERE SEQUENCIA BETWEEN 23 AND 31;
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (11, 1, '01.01.2024', '237110100000000', 2, 1, 'ABERTURA-2024', 'N', 7800.00, 0,
+  'Restos a pagar processados inscritos em 2023', 'P');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, NDOC, ANO_DOC)
+  VALUES (12, 1, '01.01.2024', '213110100000000', 2, 1, 'ABERTURA-2024', 'N', 0, 7800.00,
+  'Restos a pagar processados inscritos em 2023 – empenho 2587/2023', 'F', '2587', 2023);
+
+-- 15 January: the IPTU collection's bank, revenue to be realised and tax revenue.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FICHA_REC, CODRE,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (13, 1, '15.01.2024', '621100000000000', 5, 201, 'REC-2024-0001', 'N', 2350.00, 0,
+  'Realização da receita de IPTU em cota única', 'F', 1, '11125001', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (14, 1, '15.01.2024', '111110100000000', 5, 201, 'REC-2024-0001', 'N', 2350.00, 0,
+  'Arrecadação de IPTU em cota única', 'F', 2, '104', '0823', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (15, 1, '15.01.2024', '421120100000000', 5, 201, 'REC-2024-0001', 'N', 0, 2350.00,
+  'Arrecadação de IPTU em cota única', NULL);
+
+-- March, city hall: revenue to be realised of the collections and the deduction.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FICHA_REC, CODRE,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (501, 1, '05.03.2024', '621100000000000', 5, 201, 'REC-2024-0310', 'N', 1500.00, 0,
+  'Realização da receita de IPTU – guias de março', 'F', 1, '1112.50.01', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FICHA_REC, CODRE,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (502, 1, '05.03.2024', '621100000000000', 5, 201, 'REC-2024-0311', 'N', 0, 300.00,
+  'Dedução da receita para formação do FUNDEB', 'F', 2, '95171501', '1', '5', '540', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FICHA_REC, CODRE,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (503, 1, '05.03.2024', '621100000000000', 5, 201, 'REC-2024-0312', 'N', 12.40, 0,
+  'Receita a classificar', 'F', 3, '99900001', '1', '5', '000', NULL);
+-- Available credit of the commitment without project/activity; committed credit of the
+-- liquidations and of the liquidation reversed; liquidated credit of the payments.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (504, 1, '07.03.2024', '622110000000000', 3, 301, 'EMP-2024-0302', 'N', 950.00, 0,
+  'Empenho nº 302/2024 – despesa sem projeto/atividade informado', 'F', '0101', '3.3.90.30.00', '  ', '1', '5', '000', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (505, 1, '12.03.2024', '622130100000000', 3, 302, 'LIQ-2024-0301', 'N', 4800.00, 0,
+  'Liquidação do empenho nº 301/2024 – nota fiscal 8812', 'F', '0101', '3.3.90.39.00', '2001', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (506, 1, '12.03.2024', '622130100000000', 3, 302, 'LIQ-2024-0302', 'N', 950.00, 0,
+  'Liquidação do empenho nº 302/2024', 'F', '0101', '3.3.90.30.00', '  ', '1', '5', '000', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (507, 1, '28.03.2024', '622130100000000', 3, 302, 'LIQ-2024-0302', 'S', 0, 950.00,
+  'Estorno da liquidação do empenho nº 302/2024 – crédito volta a liquidar', 'F', '0101', '3.3.90.30.00', '  ', '1', '5', '000', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, ATO_DATA, NUMEROATO,
+  FORN_TIPO, FORN_IDENT)
+  VALUES (508, 1, '15.03.2024', '622130300000000', 3, 303, 'PAG-2024-0301', 'N', 4800.00, 0,
+  'Pagamento do empenho nº 301/2024', 'F', '28.02.2024', '101/2024', '1', '07.318.442/0001-15');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, ATO_DATA, NUMEROATO,
+  FORN_TIPO, FORN_IDENT)
+  VALUES (509, 1, '15.03.2024', '622130300000000', 3, 303, 'PAG-2024-0302', 'N', 950.00, 0,
+  'Pagamento do empenho nº 302/2024', 'F', NULL, NULL, '2', '123.456.789-01');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, ATO_DATA, NUMEROATO,
+  FORN_TIPO, FORN_IDENT)
+  VALUES (510, 1, '15.03.2024', '622130300000000', 3, 303, 'PAG-2024-0303', 'N', 210.00, 0,
+  'Pagamento registrado com CNPJ no tipo de pessoa física', 'F', NULL, NULL, '2', '23.451.987/0001-40');
+-- The loan contracted comes into the bank; the budget changes become available credit.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (511, 1, '20.03.2024', '111110100000000', 20, 501, 'DIV-2024-03', 'N', 50000.00, 0,
+  'Ingresso da operação de crédito contratada', 'F', 1, '001', '1234-5', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  SELECT 512, 1, '22.03.2024', '622110000000000', 20, 601, 'DEC-045/2024', 'N', 0, SUM(VALOR),
+    'Crédito disponível pelas alterações do decreto nº 45/2024', 'F', '0101', '3.3.90.39.00', '2001', '1', '5', '000', 1
+  FROM DESALD;
+-- Debit controls of the contracts and agreements and of the other controls; transfers to receive.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (513, 1, '25.03.2024', '712310100000000', 20, 701, 'CTR-2024-03', 'N', 192000.00, 0,
+  'Contratos e convênios a executar', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, NDOC, ANO_DOC)
+  VALUES (514, 1, '26.03.2024', '631300000000000', 20, 702, 'RP-2024-03', 'N', 0, 5400.00,
+  'Restos a pagar não processados liquidados – empenho 1876/2023', 'F', '1876', 2023);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (515, 1, '27.03.2024', '791110100000000', 29, 801, 'CTL-2024-03', 'N', 24900.00, 0,
+  'Controles devedores da atividade, das garantias e de outros controles', NULL);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (516, 1, '27.03.2024', '451220100000000', 29, 801, 'CTL-2024-03', 'N', 0, 3900.00,
+  'Transferências a receber de outras unidades gestoras', 'P');
+-- The bank side of the entry types 1, 2 and 30.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  SELECT 500 + SEQUENCIA - 194, 1, DATAE, '111110100000000', IE, EVENTO, CHAVE, 'N', 0, DEBIT,
+    'Contrapartida bancária: ' || DISCRI, 'F', 1, '001', '1234-5', '1', '5', '000', 1
+  FROM CONDIA_TCE WHERE SEQUENCIA BETWEEN 211 AND 213;
+-- The Chamber's monthly share (duodécimo): paid by the city hall, received by the Chamber.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (520, 1, '08.03.2024', '351220100000000', 5, 210, 'DUOD-2024-03', 'N', 420000.00, 0,
+  'Duodécimo de março repassado à Câmara', 'F');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (521, 1, '08.03.2024', '111110100000000', 5, 210, 'DUOD-2024-03', 'N', 0, 420000.00,
+  'Duodécimo de março repassado à Câmara', 'F', 1, '001', '1234-5', '1', '5', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (522, 2, '08.03.2024', '451220100000000', 5, 210, 'DUOD-2024-03', 'N', 0, 420000.00,
+  'Duodécimo de março recebido da Prefeitura', 'F');
+-- The pension institute's benefits payable, the health fund's available credit, the water
+-- service's tariff revenue.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FORN_TIPO, FORN_IDENT)
+  VALUES (523, 3, '18.03.2024', '211110100000000', 10, 401, 'FOLHA-IPREV-03', 'N', 0, 14000.00,
+  'Benefícios de março a pagar – aposentados e pensionistas', 'F', NULL, '18.331.440/0001-93');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC, CDPROJATIV,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (524, 4, '11.03.2024', '622110000000000', 3, 301, 'EMP-FMS-0040', 'N', 289000.00, 0,
+  'Empenho da ambulância – ata de registro de preços', 'F', '0401', '4.4.90.52.00', '1003', '1', '6', '000', 1);
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (525, 5, '14.03.2024', '431110100000000', 5, 201, 'SAAE-2024-03', 'N', 0, 61200.00,
+  'Tarifas de água de março', 'F');
+
+-- December, city hall: the result counted in the surplus (entry type 30) and the cash supply.
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+  VALUES (911, 1, '31.12.2024', '421120100000000', 30, 950, 'ENC-2024', 'N', 1000.00, 0, 'Apuração do resultado do exercício', 'F');
+INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO, AGENCIA,
+  FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+  VALUES (912, 1, '20.12.2024', '111110100000000', 5, 952, 'DEZ-2024', 'N', 0, 50.00, 'Saque para o suprimento do caixa de dezembro',
+  'F', 1, '001', '1234-5', '1', '5', '000', 1);
+
+/* ---------------------------------------------------------------------------------------------
  * Journal of the routine commitments of sql/amostra.sql (January to March): the commitment
  * (available and committed credit) and the payment (suppliers and bank) of each, four rows.
  * SEQUENCIA 100000 * month + 4 * i + 0..3; events 300 + kind and 330 + kind of the routine block.
@@ -493,6 +662,145 @@ BEGIN
       'Pagamento do empenho nº ' || :nempg || '/2024', 'F', :conta,
       (SELECT BANCO FROM DESCON WHERE CONTA = :conta), (SELECT AGENCIA FROM DESCON WHERE CONTA = :conta),
       :foninduso, :fongrupo, :foncodigo, 1);
+  END
+END^
+
+SET TERM ; ^
+
+/* ---------------------------------------------------------------------------------------------
+ * Every month of 2024, every entity: revenue (or transfers) into the bank on the month's first
+ * working day (2 January in January), enough to cover the month's payments, the commitment of the month's expenses on the 10th, payroll
+ * on the 15th and its payment on the month's last day. Eight rows per entity and month,
+ * SEQUENCIA 600000 + 1000 * month + 100 * entity + 0..7, events 971 to 974.
+ * ------------------------------------------------------------------------------------------- */
+
+SET TERM ^ ;
+
+EXECUTE BLOCK
+AS
+  DECLARE mes INTEGER;
+  DECLARE ug INTEGER;
+  DECLARE cgc VARCHAR(18);
+  DECLARE codlo VARCHAR(15);
+  DECLARE conta INTEGER;
+  DECLARE banco VARCHAR(5);
+  DECLARE agencia VARCHAR(10);
+  DECLARE receita VARCHAR(21);
+  DECLARE seq INTEGER;
+  DECLARE valor NUMERIC(18,2);
+  DECLARE folha NUMERIC(18,2);
+  DECLARE empenho NUMERIC(18,2);
+  DECLARE d_rec DATE;
+  DECLARE d_emp DATE;
+  DECLARE d_folha DATE;
+  DECLARE d_pag DATE;
+  DECLARE mm VARCHAR(2);
+BEGIN
+  mes = 1;
+  WHILE (mes <= 12) DO
+  BEGIN
+    mm = LPAD(mes, 2, '0');
+    d_rec = CAST(IIF(mes = 1, '2024-01-02', '2024-' || mm || '-01') AS DATE);
+    d_emp = CAST('2024-' || mm || '-10' AS DATE);
+    d_folha = CAST('2024-' || mm || '-15' AS DATE);
+    d_pag = DATEADD(-1 DAY TO DATEADD(1 MONTH TO CAST('2024-' || mm || '-01' AS DATE)));
+    FOR SELECT E.EMPRESA, E.CGC, COALESCE(E.CODLO_TCE, '0101'), D.CONTA, D.BANCO, D.AGENCIA
+          FROM TABEMPRESA E
+          INNER JOIN DESCON D ON D.EMPRESA = E.EMPRESA AND D.CONTA = DECODE(E.EMPRESA, 1, 1, 2, 3, 3, 7, 4, 4, 5, 6, 8)
+         ORDER BY E.EMPRESA
+          INTO :ug, :cgc, :codlo, :conta, :banco, :agencia
+    DO
+    BEGIN
+      seq = 600000 + 1000 * mes + 100 * ug;
+      valor = 20000 + 1000 * ug + 125.37 * mes;
+      folha = CAST(valor * 0.55 AS NUMERIC(18,2));
+      empenho = CAST(valor * 0.3 AS NUMERIC(18,2));
+      -- The month's revenue also covers what the entity already paid from the bank in the month.
+      valor = valor + COALESCE((SELECT SUM(C.CREDI) FROM CONDIA_TCE C WHERE C.UG = :ug AND C.BALCO = '111110100000000'
+                                 AND C.IE < 32 AND C.DATAE BETWEEN :d_rec AND :d_pag), 0);
+      receita = DECODE(ug, 1, '421120100000000', 5, '431110100000000', '451220100000000');
+
+      INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO,
+        AGENCIA, FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+      VALUES (:seq, :ug, :d_rec, '111110100000000', 5, 971, 'REC-MES-' || :mm, 'N', :valor, 0,
+        'Receitas e repasses de ' || :mm || '/2024', 'F', :conta, :banco, :agencia, '1', '5', '000', 1);
+      INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+      VALUES (:seq + 1, :ug, :d_rec, :receita, 5, 971, 'REC-MES-' || :mm, 'N', 0, :valor,
+        'Receitas e repasses de ' || :mm || '/2024', 'F');
+      INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC,
+        CDPROJATIV, FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+      VALUES (:seq + 2, :ug, :d_emp, '622110000000000', 3, 974, 'EMP-MES-' || :mm, 'N', :empenho, 0,
+        'Empenho global de ' || :mm || '/2024 – manutenção', 'F', :codlo, '3.3.90.39.00', '2002', '1', '5', '000', 1);
+      INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CODLO, CDCATEC,
+        CDPROJATIV, FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+      VALUES (:seq + 3, :ug, :d_emp, '622130100000000', 3, 974, 'EMP-MES-' || :mm, 'N', 0, :empenho,
+        'Empenho global de ' || :mm || '/2024 – manutenção', 'F', :codlo, '3.3.90.39.00', '2002', '1', '5', '000', 1);
+      INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, TIPO_MOV,
+        FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+      VALUES (:seq + 4, :ug, :d_folha, '311110100000000', 10, 972, 'FOLHA-MES-' || :mm, 'N', :folha, 0,
+        'Folha de pagamento de ' || :mm || '/2024', 'F', '01', '1', '5', '000', 1);
+      INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FORN_TIPO, FORN_IDENT)
+      VALUES (:seq + 5, :ug, :d_folha, '211110100000000', 10, 972, 'FOLHA-MES-' || :mm, 'N', 0, :folha,
+        'Folha de pagamento de ' || :mm || '/2024 – líquido a pagar', 'F', NULL, :cgc);
+      INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FORN_TIPO, FORN_IDENT)
+      VALUES (:seq + 6, :ug, :d_pag, '211110100000000', 5, 973, 'PGFOLHA-MES-' || :mm, 'N', :folha, 0,
+        'Pagamento da folha de ' || :mm || '/2024', 'F', NULL, :cgc);
+      INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, CONTA, BANCO,
+        AGENCIA, FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
+      VALUES (:seq + 7, :ug, :d_pag, '111110100000000', 5, 973, 'PGFOLHA-MES-' || :mm, 'N', 0, :folha,
+        'Pagamento da folha de ' || :mm || '/2024', 'F', :conta, :banco, :agencia, '1', '5', '000', 1);
+    END
+    mes = mes + 1;
+  END
+END^
+
+/* ---------------------------------------------------------------------------------------------
+ * Year-end closing (31 December, entry type 32): every result account (classes 3 and 4) of every
+ * entity is closed by its year's balance, and the net result goes to the accumulated surplus.
+ * SEQUENCIA 700000 + n, event 960. The balances leave these rows out.
+ * ------------------------------------------------------------------------------------------- */
+
+EXECUTE BLOCK
+AS
+  DECLARE ug INTEGER;
+  DECLARE balco VARCHAR(21);
+  DECLARE saldo NUMERIC(18,2);
+  DECLARE resultado NUMERIC(18,2);
+  DECLARE ug_anterior INTEGER = -1;
+  DECLARE seq INTEGER = 700000;
+BEGIN
+  resultado = 0;
+  FOR SELECT A.UG, A.BALCO, SUM(A.DEBIT - A.CREDI)
+        FROM CONDIA_TCE A
+        INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO
+       WHERE A.IE < 32 AND SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('3', '4')
+       GROUP BY A.UG, A.BALCO
+      HAVING SUM(A.DEBIT - A.CREDI) <> 0
+       ORDER BY A.UG, A.BALCO
+        INTO :ug, :balco, :saldo
+  DO
+  BEGIN
+    IF (ug <> ug_anterior AND ug_anterior >= 0) THEN
+    BEGIN
+      seq = seq + 1;
+      INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+      VALUES (:seq, :ug_anterior, '31.12.2024', '237110100000000', 32, 960, 'ENCERRAMENTO-2024', 'N',
+        IIF(:resultado > 0, :resultado, 0), IIF(:resultado < 0, -:resultado, 0), 'Resultado do exercício de 2024', 'P');
+      resultado = 0;
+    END
+    ug_anterior = ug;
+    resultado = resultado + saldo;
+    seq = seq + 1;
+    INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+    VALUES (:seq, :ug, '31.12.2024', :balco, 32, 960, 'ENCERRAMENTO-2024', 'N', IIF(:saldo < 0, -:saldo, 0),
+      IIF(:saldo > 0, :saldo, 0), 'Encerramento da conta de resultado', 'F');
+  END
+  IF (ug_anterior >= 0) THEN
+  BEGIN
+    seq = seq + 1;
+    INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
+    VALUES (:seq, :ug_anterior, '31.12.2024', '237110100000000', 32, 960, 'ENCERRAMENTO-2024', 'N',
+      IIF(:resultado > 0, :resultado, 0), IIF(:resultado < 0, -:resultado, 0), 'Resultado do exercício de 2024', 'P');
   END
 END^
 

@@ -262,6 +262,12 @@ qint64 GravacaoAtomica::writeData(const char* dados, qint64 tamanho)
     return gravado;
 }
 
+void GravacaoAtomica::VerificarGravacao()
+{
+    if (FErro != 0)
+        Falhar(FErro);
+}
+
 void GravacaoAtomica::Confirmar()
 {
     if (FDescritor < 0)

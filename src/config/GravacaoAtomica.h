@@ -24,6 +24,9 @@ public:
 
     /// Creates the temporary file. Throws FileSystemError naming the file and the cause.
     void Abrir();
+    /// Throws FileSystemError with the cause when a write has failed (the temporary file is then
+    /// gone); a writer that streams calls it as soon as a write is refused.
+    void VerificarGravacao();
     /// Syncs the data to the disk and moves the file into place. Throws FileSystemError when any
     /// earlier write failed or this step fails; the temporary file is then gone.
     void Confirmar();

@@ -16,4 +16,9 @@ bool DatabaseError::temCodigo(std::int64_t codigo) const
     return std::find(FCodigosGds.begin(), FCodigosGds.end(), codigo) != FCodigosGds.end();
 }
 
+bool DatabaseError::falhaDaConexao() const
+{
+    return FSqlstate.startsWith(u"08") || FSqlstate.startsWith(u"40") || FSqlstate.startsWith(u"57");
+}
+
 } // namespace tcero

@@ -26,6 +26,10 @@ public:
     /// The operating system's error number the status carries (errno, or a Windows error code
     /// on Windows), 0 when there is none: why a file could not be opened or read.
     int codigoSistema() const { return FCodigoSistema; }
+    /// Whether the error is about the connection or the transaction rather than the statement
+    /// (connection lost, transaction rolled back or in conflict, server shutting down): the work
+    /// in that transaction cannot go on.
+    bool falhaDaConexao() const;
 
 private:
     std::vector<std::int64_t> FCodigosGds;

@@ -421,6 +421,21 @@ void FbTransacao::Executar(const QString& sql, const FbParametros& parametros)
     Preparar(sql).Executar(parametros);
 }
 
+qint64 FbTransacao::ContarLinhas(const QString& sql, const FbParametros& parametros)
+{
+    // A derived table needs a distinct name for every column: the query's columns are renamed
+    // (an expression without alias or a name used twice would refuse the count otherwise). The
+    // line break ends a "--" comment the query may close with.
+    const qsizetype colunas = Preparar(sql).colunas().size();
+    QStringList nomes;
+    for (qsizetype i = 1; i <= colunas; ++i)
+        nomes << QStringLiteral("C%1").arg(i);
+    const QString contagem =
+        QStringLiteral("SELECT COUNT(*) FROM (") + sql + QStringLiteral("\n) AS CONTAGEM (") + nomes.join(u',') + u')';
+    FbCursor cursor = Preparar(contagem).Abrir(parametros);
+    return cursor.Proxima() ? cursor.Linha()[0].toLongLong() : 0;
+}
+
 // --- statement -------------------------------------------------------------------------------
 
 FbComando::FbComando(std::shared_ptr<fb::ComandoImpl> impl)
@@ -472,6 +487,20 @@ void FbComando::ExecutarLote(const std::vector<FbParametros>& lote)
 {
     for (const FbParametros& parametros : lote)
         Executar(parametros);
+}
+
+void FbComando::ExecutarLote(const std::vector<FbParametros>& lote,
+                             const std::function<void(std::size_t indice, const DatabaseError& erro)>& recusado)
+{
+    for (std::size_t i = 0; i < lote.size(); ++i) {
+        try {
+            Executar(lote[i]);
+        } catch (const DatabaseError& e) {
+            if (e.falhaDaConexao())
+                throw;
+            recusado(i, e);
+        }
+    }
 }
 
 FbCursor FbComando::Abrir(const FbParametros& parametros)
@@ -530,7 +559,12 @@ bool FbCursor::Proxima()
         c.linha.reset();
         return false;
     }
-    c.linha = c.cmd->saida.Ler(c.buffer.data(), c.cmd->tra->con->att.get(), c.cmd->tra->tra.get());
+    IAttachment* att = c.cmd->tra->con->att.get();
+    ITransaction* tra = c.cmd->tra->tra.get();
+    if (c.linha)
+        c.cmd->saida.LerEm(*c.linha, c.buffer.data(), att, tra);
+    else
+        c.linha = c.cmd->saida.Ler(c.buffer.data(), att, tra);
     return true;
 }
 

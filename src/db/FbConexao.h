@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -58,6 +59,10 @@ private:
     QHash<QString, int> FIndice;  // upper-cased name -> first index
 };
 
+namespace fb {
+class LeitorSaida;
+} // namespace fb
+
 /// One row of a result: every value as text (null reads as "").
 class FbLinha {
 public:
@@ -77,6 +82,7 @@ public:
     bool nulo(const QString& nome) const;
 
 private:
+    friend class fb::LeitorSaida;  // fills a cursor's row again in place, row after row
     int IndiceObrigatorio(const QString& nome) const;
     std::shared_ptr<const FbColunas> FColunas;
     std::vector<QString> FValores;
@@ -145,6 +151,9 @@ public:
     FbComando Preparar(const QString& sql);
     std::vector<FbLinha> Consultar(const QString& sql, const FbParametros& parametros = {});
     void Executar(const QString& sql, const FbParametros& parametros = {});
+    /// Number of rows the query returns, counted by the engine ("SELECT COUNT(*) FROM (query)")
+    /// without sending them. The query must be a plain SELECT (it becomes a derived table).
+    qint64 ContarLinhas(const QString& sql, const FbParametros& parametros = {});
 
     void Commit();
     void Rollback();
@@ -169,6 +178,12 @@ public:
     std::optional<FbLinha> Executar(const FbParametrosNomeados& parametros);
     /// Executes a statement that returns no rows once for every parameter set, in order.
     void ExecutarLote(const std::vector<FbParametros>& lote);
+    /// The same, except that a parameter set the database refuses for itself (a constraint, a
+    /// trigger, a value that does not fit) is handed to `recusado` with its position in `lote`, its
+    /// changes undone, and the batch goes on. An error of the connection or the transaction
+    /// (DatabaseError::falhaDaConexao), or one that `recusado` throws, ends the batch.
+    void ExecutarLote(const std::vector<FbParametros>& lote,
+                      const std::function<void(std::size_t indice, const DatabaseError& erro)>& recusado);
     /// Opens a cursor over the rows of a query.
     FbCursor Abrir(const FbParametros& parametros = {});
     FbCursor Abrir(const FbParametrosNomeados& parametros);
@@ -194,9 +209,11 @@ public:
     FbCursor(FbCursor&&) noexcept;
     FbCursor& operator=(FbCursor&&) noexcept;
 
-    /// Fetches the next row; false at the end.
+    /// Fetches the next row; false at the end. The row is converted into the storage of the one
+    /// before it, so a long query costs no allocation per value (a value still shared with a copy
+    /// of the earlier row gets storage of its own).
     bool Proxima();
-    /// The row fetched last.
+    /// The row fetched last, valid until the next Proxima.
     const FbLinha& Linha() const;
 
 private:

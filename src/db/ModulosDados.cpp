@@ -2,6 +2,7 @@
 
 #include "accounts/IPCASP.h"
 #include "accounts/TdmPCASP.h"
+#include "balance/TDmBalanceteAUDESP.h"
 #include "config/TIniFile.h"
 #include "config/caminhos.h"
 #include "config/interrupcao.h"
@@ -28,11 +29,13 @@ ModulosDados::ModulosDados()
     FPCASP = std::make_unique<TdmPCASP>();
     FDM = std::make_unique<TDM>();
     FFD = std::make_unique<TdmFD>();
+    FBalancete = std::make_unique<TDmBalanceteAUDESP>(FDM->Conexao, *FDM->CadCli);
     InstalarPedidoDeInterrupcao();  // after the engine's own handlers, installed at the first attachment
 }
 
 ModulosDados::~ModulosDados()
 {
+    FBalancete.reset();
     FFD.reset();
     // The rules object reads through DM's connections: nobody may keep it once DM is gone.
     if (FPCASP)

@@ -1,13 +1,16 @@
 #pragma once
 // Start-up of the database side, in the documented order: the error handler's settings and its
 // database reader, the chart-of-accounts module dmPCASP, then the data module DM (year and
-// catalogue databases, rules object, account mask, client parameters), then dmFD. Owns the modules until destroyed; DM() and dmFD() reach them meanwhile.
+// catalogue databases, rules object, account mask, client parameters), then dmFD, then the
+// trial-balance module DmBalanceteAUDESP (on DM's connection). Owns the modules until destroyed;
+// DM(), dmFD() and DmBalanceteAUDESP() reach them meanwhile.
 
 #include <memory>
 
 namespace tcero {
 
 class TDM;
+class TDmBalanceteAUDESP;
 class TdmFD;
 class TdmPCASP;
 
@@ -23,11 +26,13 @@ public:
     TDM& dm() const { return *FDM; }
     TdmFD& fd() const { return *FFD; }
     TdmPCASP& pcasp() const { return *FPCASP; }
+    TDmBalanceteAUDESP& balancete() const { return *FBalancete; }
 
 private:
     std::unique_ptr<TdmPCASP> FPCASP;
     std::unique_ptr<TDM> FDM;
     std::unique_ptr<TdmFD> FFD;
+    std::unique_ptr<TDmBalanceteAUDESP> FBalancete;
 };
 
 /// Reads the support contact of the error messages (section "TCERO", keys "Suporte_Nome" and

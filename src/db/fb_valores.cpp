@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace tcero::fb {
 
@@ -28,41 +29,79 @@ void GravarNoBuffer(unsigned char* p, T v)
     std::memcpy(p, &v, sizeof v);
 }
 
-QString DoisDigitos(unsigned v)
-{
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
+// Texts of numbers, dates and times are composed in a small buffer of UTF-16 units and copied
+// into the value's storage once.
+class Composicao {
+public:
+    void Unidade(char16_t c) { FTexto[FTamanho++] = c; }
+    void Ascii(std::string_view t)
+    {
+        for (const char c : t)
+            Unidade(static_cast<char16_t>(c));
+    }
+    /// `v` in decimal, at least `largura` digits (zeros on the left).
+    void Numero(std::uint64_t v, int largura = 1)
+    {
+        char16_t digitos[20];
+        int n = 0;
+        do {
+            digitos[n++] = static_cast<char16_t>(u'0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        for (; n < largura; ++n)
+            digitos[n] = u'0';
+        while (n > 0)
+            Unidade(digitos[--n]);
+    }
+    void Gravar(QString& destino) const { destino.setUnicode(reinterpret_cast<const QChar*>(FTexto), FTamanho); }
 
-QString TextoData(IUtil* util, ISC_DATE data)
+private:
+    char16_t FTexto[64];
+    qsizetype FTamanho = 0;
+};
+
+void ComporData(Composicao& t, IUtil* util, ISC_DATE data)
 {
     unsigned ano = 0, mes = 0, dia = 0;
     util->decodeDate(data, &ano, &mes, &dia);
-    return DoisDigitos(dia) + QLatin1Char('/') + DoisDigitos(mes) + QLatin1Char('/')
-        + QStringLiteral("%1").arg(ano, 4, 10, QLatin1Char('0'));
+    t.Numero(dia, 2);
+    t.Unidade(u'/');
+    t.Numero(mes, 2);
+    t.Unidade(u'/');
+    t.Numero(ano, 4);
 }
 
-QString TextoHora(IUtil* util, ISC_TIME hora)
+void ComporHora(Composicao& t, IUtil* util, ISC_TIME hora)
 {
     unsigned h = 0, m = 0, s = 0, fracao = 0;
     util->decodeTime(hora, &h, &m, &s, &fracao);
-    return DoisDigitos(h) + QLatin1Char(':') + DoisDigitos(m) + QLatin1Char(':') + DoisDigitos(s);
+    t.Numero(h, 2);
+    t.Unidade(u':');
+    t.Numero(m, 2);
+    t.Unidade(u':');
+    t.Numero(s, 2);
 }
 
-QString TextoDeBytes(const unsigned char* p, unsigned n, unsigned charset)
+/// Text bytes of a column into `destino`: OCTETS as Latin-1, everything else as WIN1252.
+void TextoDeBytesEm(QString& destino, const unsigned char* p, unsigned n, unsigned charset)
 {
     const auto bytes = QByteArrayView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
-    if (charset == kCharsetOctets)
-        return QString::fromLatin1(bytes);
-    return DeWin1252(bytes);
+    if (charset != kCharsetOctets) {
+        DeWin1252Em(destino, bytes);
+        return;
+    }
+    destino.resize(bytes.size());
+    QChar* saida = destino.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        saida[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[i])));
 }
 
-QString SemBrancosFinais(QString texto)
+/// Length of a CHAR value without its trailing blanks (0x20 is the blank in both character sets).
+unsigned SemBrancosFinais(const unsigned char* p, unsigned n)
 {
-    qsizetype fim = texto.size();
-    while (fim > 0 && texto[fim - 1] == u' ')
-        --fim;
-    texto.truncate(fim);
-    return texto;
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    return n;
 }
 
 /// Type, length, scale and value bytes of one parameter in the input message.
@@ -78,41 +117,63 @@ struct Entrada {
 
 QString TextoEscalado(std::int64_t valor, int escala)
 {
-    if (escala >= 0) {
-        QString r = QString::number(valor);
-        if (valor != 0)
-            r += QString(escala, QLatin1Char('0'));
-        return r;
-    }
+    QString r;
+    TextoEscaladoEm(r, valor, escala);
+    return r;
+}
+
+void TextoEscaladoEm(QString& destino, std::int64_t valor, int escala)
+{
+    Composicao t;
     const bool negativo = valor < 0;
     // The magnitude as unsigned, so the lowest int64 value does not overflow.
     const std::uint64_t magnitude = negativo ? std::uint64_t(0) - static_cast<std::uint64_t>(valor) : static_cast<std::uint64_t>(valor);
+    if (negativo)
+        t.Unidade(u'-');
+    if (escala >= 0) {
+        t.Numero(magnitude);
+        if (valor != 0)
+            for (int i = 0; i < escala; ++i)
+                t.Unidade(u'0');
+        t.Gravar(destino);
+        return;
+    }
     std::uint64_t divisor = 1;
     for (int i = 0; i < -escala; ++i)
         divisor *= 10;
-    const std::uint64_t inteiro = magnitude / divisor;
     std::uint64_t fracao = magnitude % divisor;
     int casas = -escala;
     while (casas > 0 && fracao % 10 == 0) {
         fracao /= 10;
         --casas;
     }
-    QString r = negativo && magnitude != 0 ? QStringLiteral("-") : QString();
-    r += QString::number(inteiro);
-    if (casas > 0)
-        r += QLatin1Char(',') + QStringLiteral("%1").arg(fracao, casas, 10, QLatin1Char('0'));
-    return r;
+    t.Numero(magnitude / divisor);
+    if (casas > 0) {
+        t.Unidade(u',');
+        t.Numero(fracao, casas);
+    }
+    t.Gravar(destino);
 }
 
 QString TextoFlutuante(double valor)
 {
+    QString r;
+    TextoFlutuanteEm(r, valor);
+    return r;
+}
+
+void TextoFlutuanteEm(QString& destino, double valor)
+{
     char buffer[64];
     const auto [fim, erro] = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15);
-    if (erro != std::errc())
-        return {};
-    QString r = QString::fromLatin1(buffer, fim - buffer);
-    r.replace(QLatin1Char('.'), QLatin1Char(','));
-    return r;
+    if (erro != std::errc()) {
+        destino.resize(0);
+        return;
+    }
+    Composicao t;
+    for (const char* c = buffer; c != fim; ++c)
+        t.Unidade(*c == '.' ? u',' : static_cast<char16_t>(*c));
+    t.Gravar(destino);
 }
 
 MensagemEntrada MontarEntrada(Cliente& cliente, IMessageMetadata* esperado, const FbParametros& parametros)
@@ -233,44 +294,62 @@ LeitorSaida::LeitorSaida(Cliente& cliente, Ref<IMessageMetadata> meta, bool apar
 
 FbLinha LeitorSaida::Ler(const unsigned char* buffer, IAttachment* att, ITransaction* tra) const
 {
-    std::vector<QString> valores(FColunas.size());
-    std::vector<bool> nulos(FColunas.size());
-    for (std::size_t i = 0; i < FColunas.size(); ++i) {
-        const Coluna& c = FColunas[i];
-        nulos[i] = LerNoBuffer<short>(buffer + c.deslocamentoNulo) != 0;
-        if (!nulos[i])
-            valores[i] = Valor(c, buffer + c.deslocamento, att, tra);
-    }
-    return FbLinha(FNomes, std::move(valores), std::move(nulos));
+    FbLinha linha(FNomes, {}, {});
+    LerEm(linha, buffer, att, tra);
+    return linha;
 }
 
-QString LeitorSaida::Valor(const Coluna& c, const unsigned char* p, IAttachment* att, ITransaction* tra) const
+void LeitorSaida::LerEm(FbLinha& linha, const unsigned char* buffer, IAttachment* att, ITransaction* tra) const
+{
+    if (linha.FColunas != FNomes || linha.FValores.size() != FColunas.size()) {
+        linha.FColunas = FNomes;
+        linha.FValores.assign(FColunas.size(), QString());
+        linha.FNulos.assign(FColunas.size(), false);
+    }
+    for (std::size_t i = 0; i < FColunas.size(); ++i) {
+        const Coluna& c = FColunas[i];
+        const bool nulo = LerNoBuffer<short>(buffer + c.deslocamentoNulo) != 0;
+        linha.FNulos[i] = nulo;
+        if (nulo)
+            linha.FValores[i].resize(0);
+        else
+            Valor(linha.FValores[i], c, buffer + c.deslocamento, att, tra);
+    }
+}
+
+void LeitorSaida::Valor(QString& destino, const Coluna& c, const unsigned char* p, IAttachment* att, ITransaction* tra) const
 {
     IUtil* util = FCliente->util();
+    Composicao t;
     switch (c.tipo) {
-    case SQL_TEXT: {
-        QString t = TextoDeBytes(p, c.tamanho, c.charset);
-        return FAparaChar ? SemBrancosFinais(std::move(t)) : t;
-    }
+    case SQL_TEXT:
+        TextoDeBytesEm(destino, p, FAparaChar ? SemBrancosFinais(p, c.tamanho) : c.tamanho, c.charset);
+        return;
     case SQL_VARYING:
-        return TextoDeBytes(p + sizeof(ISC_USHORT), LerNoBuffer<ISC_USHORT>(p), c.charset);
-    case SQL_SHORT: return TextoEscalado(LerNoBuffer<ISC_SHORT>(p), c.escala);
-    case SQL_LONG: return TextoEscalado(LerNoBuffer<ISC_LONG>(p), c.escala);
-    case SQL_INT64: return TextoEscalado(LerNoBuffer<ISC_INT64>(p), c.escala);
-    case SQL_FLOAT: return TextoFlutuante(LerNoBuffer<float>(p));
+        TextoDeBytesEm(destino, p + sizeof(ISC_USHORT), LerNoBuffer<ISC_USHORT>(p), c.charset);
+        return;
+    case SQL_SHORT: TextoEscaladoEm(destino, LerNoBuffer<ISC_SHORT>(p), c.escala); return;
+    case SQL_LONG: TextoEscaladoEm(destino, LerNoBuffer<ISC_LONG>(p), c.escala); return;
+    case SQL_INT64: TextoEscaladoEm(destino, LerNoBuffer<ISC_INT64>(p), c.escala); return;
+    case SQL_FLOAT: TextoFlutuanteEm(destino, LerNoBuffer<float>(p)); return;
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return TextoFlutuante(LerNoBuffer<double>(p));
-    case SQL_TYPE_DATE: return TextoData(util, LerNoBuffer<ISC_DATE>(p));
-    case SQL_TYPE_TIME: return TextoHora(util, LerNoBuffer<ISC_TIME>(p));
+    case SQL_D_FLOAT: TextoFlutuanteEm(destino, LerNoBuffer<double>(p)); return;
+    case SQL_TYPE_DATE: ComporData(t, util, LerNoBuffer<ISC_DATE>(p)); break;
+    case SQL_TYPE_TIME: ComporHora(t, util, LerNoBuffer<ISC_TIME>(p)); break;
     case SQL_TIMESTAMP: {
         const auto ts = LerNoBuffer<ISC_TIMESTAMP>(p);
-        const QString data = TextoData(util, ts.timestamp_date);
-        return ts.timestamp_time == 0 ? data : data + QLatin1Char(' ') + TextoHora(util, ts.timestamp_time);
+        ComporData(t, util, ts.timestamp_date);
+        if (ts.timestamp_time != 0) {
+            t.Unidade(u' ');
+            ComporHora(t, util, ts.timestamp_time);
+        }
+        break;
     }
-    case SQL_BOOLEAN: return *p ? QStringLiteral("True") : QStringLiteral("False");
-    case SQL_BLOB: return LerBlob(p, c.subtipo == 1, att, tra);
-    default: return {};
+    case SQL_BOOLEAN: t.Ascii(*p ? "True" : "False"); break;
+    case SQL_BLOB: destino = LerBlob(p, c.subtipo == 1, att, tra); return;
+    default: break;
     }
+    t.Gravar(destino);
 }
 
 QString LeitorSaida::LerBlob(const unsigned char* id, bool texto, IAttachment* att, ITransaction* tra) const

@@ -16,6 +16,10 @@ QString TextoEscalado(std::int64_t valor, int escala);
 /// Text of a binary floating-point value: up to 15 significant digits, "," as decimal separator.
 QString TextoFlutuante(double valor);
 
+/// The same two conversions into `destino`, reusing its storage.
+void TextoEscaladoEm(QString& destino, std::int64_t valor, int escala);
+void TextoFlutuanteEm(QString& destino, double valor);
+
 /// An input message and its buffer.
 struct MensagemEntrada {
     Ref<Firebird::IMessageMetadata> meta;
@@ -41,6 +45,9 @@ public:
 
     /// The row held in `buffer`. Blobs are read through the attachment and transaction.
     FbLinha Ler(const unsigned char* buffer, Firebird::IAttachment* att, Firebird::ITransaction* tra) const;
+    /// The same into `linha`, reusing the storage of its values when it is a row of this reader
+    /// (each value is converted once from its type, straight into that storage).
+    void LerEm(FbLinha& linha, const unsigned char* buffer, Firebird::IAttachment* att, Firebird::ITransaction* tra) const;
 
 private:
     struct Coluna {
@@ -52,7 +59,8 @@ private:
         unsigned deslocamento = 0;
         unsigned deslocamentoNulo = 0;
     };
-    QString Valor(const Coluna& c, const unsigned char* p, Firebird::IAttachment* att, Firebird::ITransaction* tra) const;
+    void Valor(QString& destino, const Coluna& c, const unsigned char* p, Firebird::IAttachment* att,
+               Firebird::ITransaction* tra) const;
     QString LerBlob(const unsigned char* id, bool texto, Firebird::IAttachment* att, Firebird::ITransaction* tra) const;
 
     Cliente* FCliente = nullptr;

@@ -1,5 +1,6 @@
 #include "files/arquivos.h"
 
+#include "balance/balancete_verificacao.h"
 #include "files/accounting/conc_bancaria.h"
 #include "files/accounting/lanc_contabil.h"
 #include "files/budget/empenhos.h"
@@ -12,6 +13,7 @@ namespace tcero {
 std::vector<DefinicaoArquivo> ArquivosDaRemessa()
 {
     return {
+        ArquivoBalanceteVerificacao(),
         ArquivoLancContabil(),
         ArquivoConcBancaria(),
         ArquivoEmpenhos(),

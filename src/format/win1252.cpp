@@ -36,11 +36,17 @@ char byteDe(char16_t c)
 
 QString DeWin1252(QByteArrayView bytes)
 {
-    QString texto(bytes.size(), Qt::Uninitialized);
-    QChar* destino = texto.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        destino[i] = QChar(codigoDe(static_cast<unsigned char>(bytes[i])));
+    QString texto;
+    DeWin1252Em(texto, bytes);
     return texto;
+}
+
+void DeWin1252Em(QString& destino, QByteArrayView bytes)
+{
+    destino.resize(bytes.size());
+    QChar* saida = destino.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        saida[i] = QChar(codigoDe(static_cast<unsigned char>(bytes[i])));
 }
 
 QByteArray ParaWin1252(QStringView texto)

@@ -10,6 +10,9 @@ namespace tcero {
 /// Decodes Windows-1252 bytes. The five unassigned bytes (0x81 0x8D 0x8F 0x90 0x9D) map to the
 /// control characters of the same value, as Windows does.
 QString DeWin1252(QByteArrayView bytes);
+/// The same into `destino`, reusing its storage (no allocation when it is large enough and not
+/// shared).
+void DeWin1252Em(QString& destino, QByteArrayView bytes);
 
 /// Encodes text as Windows-1252; a character the code page lacks becomes "?".
 QByteArray ParaWin1252(QStringView texto);

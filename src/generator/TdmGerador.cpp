@@ -14,6 +14,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace tcero {
 
@@ -29,24 +31,27 @@ bool SoDigitos(const QString& texto)
     return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-/// The records of an ordinary file: the rows of its query, one record element each. The query is
-/// run (all rows fetched) and logged when the source is created.
+/// The records of an ordinary file: the rows of its query, one record element each, read from
+/// the cursor one at a time. The engine counts the rows first (the per-file bar's total) in the
+/// same read-only snapshot, so the count and the rows agree. The query is logged once it runs.
 class FonteConsulta final : public FonteRegistros {
 public:
     FonteConsulta(TdmGerador& g, const DefinicaoArquivo& arquivo, const QString& sql)
-        : FEscrever(arquivo.escrever), FLinhas(g.Banco().Consultar(sql))
+        : FEscrever(arquivo.escrever), FTransacao(g.Banco().TransacaoDeLeitura())
     {
+        const qint64 linhas = FTransacao.ContarLinhas(sql);
+        FQuantidade = static_cast<int>(std::min<qint64>(linhas, std::numeric_limits<int>::max()));
+        FCursor.emplace(FTransacao.Preparar(sql).Abrir());
         g.SetSqlMemo(arquivo.tipo + QStringLiteral(".xml"), sql);
     }
 
-    int Quantidade() const override { return static_cast<int>(FLinhas.size()); }
+    int Quantidade() const override { return FQuantidade; }
 
-    bool Proximo(std::vector<FbLinha>& linhas) override
+    bool Proximo(std::span<const FbLinha>& linhas) override
     {
-        linhas.clear();
-        if (FProxima == FLinhas.size())
+        if (!FCursor->Proxima())
             return false;
-        linhas.push_back(FLinhas[FProxima++]);
+        linhas = std::span<const FbLinha>(&FCursor->Linha(), 1);
         return true;
     }
 
@@ -54,8 +59,9 @@ public:
 
 private:
     const std::function<void(IZavXmlSaxBuilder&, const FbLinha&)>& FEscrever;
-    std::vector<FbLinha> FLinhas;
-    std::size_t FProxima = 0;
+    FbTransacao FTransacao;
+    std::optional<FbCursor> FCursor;
+    int FQuantidade = 0;
 };
 
 } // namespace
@@ -253,7 +259,8 @@ void TdmGerador::GerarArquivo(const DefinicaoArquivo& arquivo)
     try {
         if (arquivo.preparar && arquivo.preparar(*this))
             StatusXML = kComProblemas;
-        XmlDocNovo = TZavXmlSaxBuilder::Create(FileName);
+        // The document goes to the temporary file as it is written; build() moves it into place.
+        XmlDocNovo = TZavXmlSaxBuilder::CreateEmFluxo(FileName);
         IZavXmlSaxBuilder& xml = *XmlDocNovo;
         xml.configEncoding(XmlEncoding::Utf8).configIndent();
         const std::unique_ptr<FonteRegistros> fonte =
@@ -265,26 +272,27 @@ void TdmGerador::GerarArquivo(const DefinicaoArquivo& arquivo)
             .beginTag(QStringLiteral("MesAnoMovimento"))
             .tagValue(Ret(QStringLiteral("D"), fim, 10))
             .endTag(QStringLiteral("MesAnoMovimento"));
-        if (fonte->Quantidade() > 0) {
-            Progresso1(false, false, fonte->Quantidade());
-            std::vector<FbLinha> linhas;
-            while (fonte->Proximo(linhas)) {
-                for (const FbLinha& linha : linhas) {
-                    xml.beginTag(arquivo.elemento);
-                    fonte->Escrever(xml, linha);
-                    xml.endTag(arquivo.elemento);
-                    if (arquivo.validar && arquivo.validar(*this, linha))
-                        StatusXML = kComProblemas;
-                }
-                ++Registros;
-                Progresso1(false, true, 0);
+        if (const int total = fonte->Quantidade(); total > 0)
+            Progresso1(false, false, total);
+        std::span<const FbLinha> linhas;
+        while (fonte->Proximo(linhas)) {
+            for (const FbLinha& linha : linhas) {
+                xml.beginTag(arquivo.elemento);
+                fonte->Escrever(xml, linha);
+                xml.endTag(arquivo.elemento);
+                if (arquivo.validar && arquivo.validar(*this, linha))
+                    StatusXML = kComProblemas;
             }
-        } else if (StatusXML != kComProblemas) {
-            StatusXML = kVazio;
+            ++Registros;
+            Progresso1(false, true, 0);
         }
+        if (Registros == 0 && StatusXML != kComProblemas)
+            StatusXML = kVazio;
         xml.endTag(QStringLiteral("Raiz"));
         xml.build();
+        XmlDocNovo.reset();
     } catch (...) {
+        XmlDocNovo.reset();  // removes the temporary file; an earlier file stays as it was
         encerrar(kComProblemas);
         throw;
     }

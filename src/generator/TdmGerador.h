@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace tcero {
@@ -53,8 +54,9 @@ public:
     virtual ~FonteRegistros() = default;
     /// Number of records (the per-file bar's total).
     virtual int Quantidade() const = 0;
-    /// Replaces `linhas` with the rows of the next record; false after the last record.
-    virtual bool Proximo(std::vector<FbLinha>& linhas) = 0;
+    /// Points `linhas` at the rows of the next record, valid until the next call; false after the
+    /// last record.
+    virtual bool Proximo(std::span<const FbLinha>& linhas) = 0;
     /// Writes the children of the record element of one row.
     virtual void Escrever(IZavXmlSaxBuilder& xml, const FbLinha& linha) = 0;
 };

@@ -62,10 +62,8 @@ private:
 
     void Contas()
     {
-        for (const FbLinha& l : Consultar(u"SELECT BALCO, TIPO FROM CONPLA_TCE"_s, false)) {
-            const QString cod = ToReplace(l[u"BALCO"_s]).left(9);
-            (l[u"TIPO"_s].trimmed() == u"S" ? FDados.contasSinteticas : FDados.contasAnaliticas).insert(cod);
-        }
+        for (const FbLinha& l : Consultar(u"SELECT BALCO FROM CONPLA_TCE WHERE COALESCE(TIPO, '') <> 'S'"_s, false))
+            FDados.contasAnaliticas.insert(ToReplace(l[u"BALCO"_s]).left(9));
     }
 
     /// The month's journal per entity and account: the debit and credit sides the entries file

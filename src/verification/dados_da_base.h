@@ -36,9 +36,8 @@ struct DadosDaBase {
     /// CNPJs (digits only) of the entities the files may carry: those of the court code, or every
     /// entity when the check has none.
     QSet<QString> cnpjs;
-    /// Nine-character account codes (as the files carry them) of analytic and of synthetic accounts.
+    /// Nine-character codes (as the files carry them) of the chart's analytic accounts.
     QSet<QString> contasAnaliticas;
-    QSet<QString> contasSinteticas;
     /// Per "cnpj|cod": what to add to the trial balance's debits and credits of the account to get
     /// the debit and credit sides of the month's accounting entries. It is made of the journal
     /// rows only one file takes: entry types outside the entries' filter (the trial balance takes

@@ -283,7 +283,36 @@ private:
 
     // ---- trial balance -----------------------------------------------------------------------
 
-    bool Analitica(const QString& cod) const { return Base.contasAnaliticas.contains(cod) && !Base.contasSinteticas.contains(cod); }
+    /// The file's nine characters are the court's first seven levels (1.1.1.1.1.2.2 digits); the
+    /// deeper levels of the state chart fall into the code of their seventh-level ancestor, so
+    /// the trial balance carries that code once per account of the subtree, first the ancestor
+    /// (the run lists the codes in order), which holds the whole subtree's movement. A code counts
+    /// as analytic when it is an analytic account's code and no analytic account's code lies under
+    /// it at those seven levels.
+    static QSet<QString> CodigosAgregadores(const QSet<QString>& analiticas)
+    {
+        static constexpr int kFimDoNivel[] = {1, 2, 3, 4, 5, 7};
+        QSet<QString> agregadores;
+        for (const QString& cod : analiticas)
+            for (const int fim : kFimDoNivel) {
+                const QString ancestral = cod.left(fim).leftJustified(cod.size(), u'0');
+                if (ancestral != cod)
+                    agregadores.insert(ancestral);
+            }
+        return agregadores;
+    }
+
+    bool Analitica(const QString& cod) const { return Base.contasAnaliticas.contains(cod) && !FAgregadores.contains(cod); }
+
+    /// True for the first trial-balance record of its CNPJ and code (the subtree's ancestor).
+    static bool PrimeiroDaConta(QSet<QString>& contados, const RegistroLido& r)
+    {
+        const QString chave = ChaveCnpj(r.valor(u"cnpj"_s), r.valor(u"cod"_s));
+        if (contados.contains(chave))
+            return false;
+        contados.insert(chave);
+        return true;
+    }
 
     void VerificarBalancete()
     {
@@ -293,6 +322,7 @@ private:
             const RegistroLido* primeiro = nullptr;
         };
         std::map<QString, Totais> porCnpj;
+        QSet<QString> contados;
         for (const RegistroLido& r : a.registros) {
             const Moeda ini = Valor(r, u"saldoini"_s), cred = Valor(r, u"credito"_s), deb = Valor(r, u"debito"_s),
                         fim = Valor(r, u"saldofim"_s);
@@ -303,7 +333,7 @@ private:
                               Dinheiro(ini), Dinheiro(deb), Dinheiro(cred), Dinheiro(ini + deb - cred), Dinheiro(fim)),
                           u"Gere o balancete do mês de novo (os saldos são recalculados do diário); persistindo, confira os lançamentos "
                           "da conta %1 no diário (CONDIA_TCE)."_s.arg(cod));
-            if (!Analitica(cod))
+            if (!Analitica(cod) || !PrimeiroDaConta(contados, r))
                 continue;
             Totais& t = porCnpj[r.valor(u"cnpj"_s)];
             t.debito += deb;
@@ -376,9 +406,10 @@ private:
         const ArquivoLido& lancamentos = FArquivos[kLancamentos];
         if (!balancete.existe || !lancamentos.existe)
             return;
+        QSet<QString> contados;
         for (const RegistroLido& r : balancete.registros) {
             const QString cod = r.valor(u"cod"_s);
-            if (!Analitica(cod))
+            if (!Analitica(cod) || !PrimeiroDaConta(contados, r))
                 continue;
             Conta& c = contas[ChaveCnpj(r.valor(u"cnpj"_s), cod)];
             c.balancete.debito += Valor(r, u"debito"_s);
@@ -388,7 +419,7 @@ private:
         }
         for (const RegistroLido& r : lancamentos.registros) {
             const QString cod = r.valor(u"cod"_s);
-            if (Base.contasSinteticas.contains(cod))
+            if (FAgregadores.contains(cod))
                 continue;
             Conta& c = contas[ChaveCnpj(r.valor(u"cnpj"_s), cod)];
             const DebitoCredito lado = Lado(r);
@@ -549,7 +580,8 @@ private:
     const ParametrosVerificacao& P;
     const DadosDaBase& Base;
     QDate Inicio, Fim;
-    const std::vector<DefinicaoArquivo> FTipos = TiposDaRemessa();
+    const std::vector<DefinicaoArquivo>& FTipos = TiposDaRemessa();
+    const QSet<QString> FAgregadores = CodigosAgregadores(Base.contasAnaliticas);
     std::map<QString, ArquivoLido> FArquivos; // references stay valid while it grows
     QHash<QString, int> FOrdem;
     std::vector<Achado> FAchados;
@@ -559,17 +591,9 @@ private:
 
 } // namespace
 
-std::vector<DefinicaoArquivo> TiposDaRemessa()
+const std::vector<DefinicaoArquivo>& TiposDaRemessa()
 {
-    std::vector<DefinicaoArquivo> tipos = TdmGerador::Arquivos();
-    if (std::none_of(tipos.begin(), tipos.end(), [](const DefinicaoArquivo& d) { return d.tipo == kBalancete; })) {
-        DefinicaoArquivo balancete{kBalancete, u"BALANCETE VERIFICAÇÃO"_s, kBalancete, {}, {}, {}};
-        using namespace layout;
-        balancete.layout = {{Cnpj(), Digitos(u"cod"_s, 9), Valor(u"saldoini"_s), Valor(u"credito"_s), Valor(u"debito"_s), Valor(u"saldofim"_s)},
-                            {u"cod"_s}};
-        tipos.insert(tipos.begin(), std::move(balancete));
-    }
-    return tipos;
+    return TdmGerador::Arquivos();
 }
 
 std::vector<Achado> VerificarRemessa(const ParametrosVerificacao& p, const DadosDaBase& base)

@@ -29,7 +29,7 @@ struct ParametrosVerificacao {
 };
 
 /// The thirteen file kinds of a submission, in run order, with their record element and layout.
-std::vector<DefinicaoArquivo> TiposDaRemessa();
+const std::vector<DefinicaoArquivo>& TiposDaRemessa();
 
 /// Runs every check over the folder. Findings come in run order of the files, then by record.
 std::vector<Achado> VerificarRemessa(const ParametrosVerificacao& p, const DadosDaBase& base);

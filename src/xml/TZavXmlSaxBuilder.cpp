@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 namespace tcero {
@@ -20,6 +22,9 @@ namespace {
 
 // Initial room of the document buffer; it grows geometrically beyond this.
 constexpr qsizetype kReservaInicial = qsizetype(1) << 15;
+
+// A streaming builder writes its buffer to the file once the buffer would grow past this size.
+constexpr qsizetype kBytesFluxo = qsizetype(1) << 18;
 
 // For the encodings other than UTF-8 the document is converted in blocks of this many bytes, so
 // converting needs only small buffers instead of a second copy of the whole document.
@@ -138,25 +143,44 @@ char* codificaTratado(char* destino, QStringView texto, std::uint64_t especiais,
     return destino;
 }
 
-// The rest of the document converted from UTF-8 to 'encoding' and written block by block.
-bool gravaConvertido(QIODevice& destino, QByteArrayView documento, QStringConverter::Encoding encoding)
-{
-    // Stateful both ways: a character split between two blocks is still converted as one.
-    QStringDecoder decodificador(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    QStringEncoder codificador(encoding);
-    QString texto(decodificador.requiredSpace(kBytesPorBloco), Qt::Uninitialized);
-    QByteArray bloco(codificador.requiredSpace(texto.size()), Qt::Uninitialized);
-    for (qsizetype inicio = 0; inicio < documento.size(); inicio += kBytesPorBloco) {
-        const QByteArrayView parte =
-            documento.sliced(inicio, std::min(kBytesPorBloco, documento.size() - inicio));
-        const QChar* fimTexto = decodificador.appendToBuffer(texto.data(), parte);
-        const char* fim = codificador.appendToBuffer(bloco.data(), QStringView(texto.constData(), fimTexto));
-        const qint64 tamanho = fim - bloco.constData();
-        if (destino.write(bloco.constData(), tamanho) != tamanho)
-            return false;
+// Converts document bytes from UTF-8 to another encoding and writes them block by block, so
+// converting needs only small buffers. Stateful both ways: a character split between two blocks,
+// or between two calls, is still converted as one.
+class ConversorDeSaida {
+public:
+    explicit ConversorDeSaida(QStringConverter::Encoding encoding)
+        : FDecodificador(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom), FCodificador(encoding)
+    {
     }
-    return true;
-}
+
+    /// False when the device refuses bytes.
+    bool Gravar(QIODevice& destino, QByteArrayView documento)
+    {
+        for (qsizetype inicio = 0; inicio < documento.size(); inicio += kBytesPorBloco) {
+            const QByteArrayView parte =
+                documento.sliced(inicio, std::min(kBytesPorBloco, documento.size() - inicio));
+            const qsizetype unidades = FDecodificador.requiredSpace(parte.size());
+            if (FTexto.size() < unidades)
+                FTexto.resize(unidades);
+            const QChar* fimTexto = FDecodificador.appendToBuffer(FTexto.data(), parte);
+            const QStringView texto(FTexto.constData(), fimTexto);
+            const qsizetype bytes = FCodificador.requiredSpace(texto.size());
+            if (FBloco.size() < bytes)
+                FBloco.resize(bytes);
+            const char* fim = FCodificador.appendToBuffer(FBloco.data(), texto);
+            const qint64 tamanho = fim - FBloco.constData();
+            if (destino.write(FBloco.constData(), tamanho) != tamanho)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QStringDecoder FDecodificador;
+    QStringEncoder FCodificador;
+    QString FTexto;
+    QByteArray FBloco;
+};
 
 QByteArray marcaDeOrdem(XmlEncoding encoding)
 {
@@ -194,9 +218,24 @@ std::string_view rotuloDeclaracao(XmlEncoding encoding)
 
 } // namespace
 
+struct TZavXmlSaxBuilder::Fluxo {
+    explicit Fluxo(const QString& destino) : arquivo(destino, QStringLiteral("o arquivo")) { arquivo.Abrir(); }
+    GravacaoAtomica arquivo;
+    std::optional<ConversorDeSaida> conversor;  // encodings other than UTF-8
+    bool marcaGravada = false;                  // the byte-order mark is in the file
+    bool concluido = false;                     // build() moved the file into place
+};
+
 std::shared_ptr<IZavXmlSaxBuilder> TZavXmlSaxBuilder::Create(const QString& fileName)
 {
     return std::make_shared<TZavXmlSaxBuilder>(fileName);
+}
+
+std::shared_ptr<IZavXmlSaxBuilder> TZavXmlSaxBuilder::CreateEmFluxo(const QString& fileName)
+{
+    auto builder = std::make_shared<TZavXmlSaxBuilder>(fileName);
+    builder->FFluxo = std::make_unique<Fluxo>(fileName);
+    return builder;
 }
 
 TZavXmlSaxBuilder::TZavXmlSaxBuilder(QString fileName) : FFilename(std::move(fileName))
@@ -204,6 +243,8 @@ TZavXmlSaxBuilder::TZavXmlSaxBuilder(QString fileName) : FFilename(std::move(fil
     sb.reserve(kReservaInicial);
     sb.resize(sb.capacity());
 }
+
+TZavXmlSaxBuilder::~TZavXmlSaxBuilder() = default;
 
 IZavXmlSaxBuilder& TZavXmlSaxBuilder::configEncoding(XmlEncoding encoding)
 {
@@ -334,10 +375,43 @@ IZavXmlSaxBuilder& TZavXmlSaxBuilder::endTag(const QString& /*name: the stack de
 
 void TZavXmlSaxBuilder::build()
 {
+    if (FFluxo) {
+        if (FFluxo->concluido)
+            throw XmlBuilderError(QStringLiteral("TZavXmlSaxBuilder: o arquivo %1 já foi gravado.").arg(QDir::toNativeSeparators(FFilename)));
+        descarrega(FUsado);
+        FFluxo->arquivo.Confirmar();
+        FFluxo->concluido = true;
+        return;
+    }
     GravacaoAtomica arquivo(FFilename, QStringLiteral("o arquivo"));
     arquivo.Abrir();
     gravaEm(arquivo);  // a failed write is reported by Confirmar, with its cause
     arquivo.Confirmar();
+}
+
+void TZavXmlSaxBuilder::descarrega(qsizetype bytes)
+{
+    Fluxo& f = *FFluxo;
+    if (f.concluido)
+        throw XmlBuilderError(QStringLiteral("TZavXmlSaxBuilder: o arquivo %1 já foi gravado.").arg(QDir::toNativeSeparators(FFilename)));
+    bool gravou = true;
+    if (!f.marcaGravada) {
+        const QByteArray bom = marcaDeOrdem(FEncoding);
+        gravou = f.arquivo.write(bom) == bom.size();
+        f.marcaGravada = true;
+        if (FEncoding != XmlEncoding::Utf8)
+            f.conversor.emplace(conversor(FEncoding));
+    }
+    const QByteArrayView parte(sb.constData(), bytes);
+    if (gravou)
+        gravou = f.conversor ? f.conversor->Gravar(f.arquivo, parte)
+                             : f.arquivo.write(parte.data(), parte.size()) == parte.size();
+    if (!gravou) {
+        f.arquivo.VerificarGravacao();  // throws the write's cause and removes the temporary file
+        throw FileSystemError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(FFilename)));
+    }
+    std::memmove(sb.data(), sb.constData() + bytes, static_cast<std::size_t>(FUsado - bytes));
+    FUsado -= bytes;
 }
 
 bool TZavXmlSaxBuilder::gravaEm(QIODevice& destino) const
@@ -347,7 +421,7 @@ bool TZavXmlSaxBuilder::gravaEm(QIODevice& destino) const
         return false;
     const QByteArrayView documento(sb.constData(), FUsado);
     if (FEncoding != XmlEncoding::Utf8)
-        return gravaConvertido(destino, documento, conversor(FEncoding));
+        return ConversorDeSaida(conversor(FEncoding)).Gravar(destino, documento);
     // The buffer already holds the file's bytes: one write, no copy.
     return destino.write(documento.data(), documento.size()) == documento.size();
 }
@@ -368,6 +442,13 @@ char* TZavXmlSaxBuilder::reserva(qsizetype maximo)
 
 void TZavXmlSaxBuilder::cresce(qsizetype maximo)
 {
+    // Streaming: the buffer goes to the file instead of growing. Its last byte stays, because
+    // attrTag and an empty element's endTag rewrite the ">" just written.
+    if (FFluxo && FUsado > 1 && FUsado + maximo > kBytesFluxo) {
+        descarrega(FUsado - 1);
+        if (sb.size() - FUsado >= maximo)
+            return;
+    }
     // resize() past the capacity grows the allocation geometrically; all of it becomes room.
     sb.resize(FUsado + maximo);
     sb.resize(sb.capacity());

@@ -50,6 +50,15 @@ const Gravador kGravadores[] = {
          xml->endTag(u"Raiz"_s);
          xml->build();
      }},
+    {"XML da remessa gravado em fluxo", "Empenhos.xml",
+     [](const QString& caminho, int n) {
+         auto xml = TZavXmlSaxBuilder::CreateEmFluxo(caminho);
+         xml->configEncoding(XmlEncoding::Utf8).configIndent().beginTag(u"Raiz"_s);
+         for (int i = 0; i < n; ++i)
+             xml->beginTag(u"Empenho"_s).beginTag(u"numero"_s).tagValue(QString::number(i)).endTag(u"numero"_s).endTag(u"Empenho"_s);
+         xml->endTag(u"Raiz"_s);
+         xml->build();
+     }},
     {"registro de erros", "LOG_ERROS.XML",
      [](const QString& caminho, int n) {
          TabelaErros t;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace tcero;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -202,4 +205,65 @@ TEST_F(BancoTemporario, BancoOuBibliotecaAusentes)
     p = Parametros();
     p.biblioteca = QStringLiteral("libnao_existe_fbclient.so");
     EXPECT_THROW(FbConexao con(p), ClientLibraryError);
+}
+
+TEST_F(BancoTemporario, CursorConverteCadaLinhaSemAlterarCopiasDasAnteriores)
+{
+    FbConexao con(Parametros());
+    con.Executar(QStringLiteral("DELETE FROM VALORES"));
+    // Long, short, null and blank-padded values in turn, and the edges of the scaled integers, so
+    // every value is converted into storage that held a different value the row before.
+    con.ExecutarLote(QStringLiteral("INSERT INTO VALORES (ID, TXT, VTXT, GRANDE, DINHEIRO, QUATRO, DATA, MOMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {{qint64(1), QStringLiteral("Ação"), QStringLiteral("um nome bem comprido, com acentuação"), qint64(INT64_MIN),
+                       Moeda::DeTexto(QStringLiteral("-0,01")), Moeda::DeTexto(QStringLiteral("0")), QDate(1, 1, 1),
+                       QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))},
+                      {qint64(2), QStringLiteral("a"), QStringLiteral("b"), qint64(INT64_MAX), Moeda::DeTexto(QStringLiteral("100")),
+                       Moeda::DeTexto(QStringLiteral("-1,2345")), QDate(2024, 1, 5), QDateTime(QDate(2024, 1, 5), QTime(0, 0))},
+                      {qint64(3), {}, {}, {}, {}, {}, {}, {}},
+                      {qint64(4), QStringLiteral("  x"), QStringLiteral("outro nome comprido "), qint64(0), Moeda::DeTexto(QStringLiteral("-7")),
+                       Moeda::DeTexto(QStringLiteral("0,0001")), QDate(9999, 12, 31), QDateTime(QDate(2000, 2, 29), QTime(0, 0, 1))}});
+    const QStringList esperadas[] = {
+        {u"1"_s, u"Ação"_s, u"um nome bem comprido, com acentuação"_s, u"-9223372036854775808"_s, u"-0,01"_s, u"0"_s,
+         u"01/01/0001"_s, u"31/12/2024 23:59:59"_s},
+        {u"2"_s, u"a"_s, u"b"_s, u"9223372036854775807"_s, u"100"_s, u"-1,2345"_s, u"05/01/2024"_s, u"05/01/2024"_s},
+        {u"3"_s, {}, {}, {}, {}, {}, {}, {}},
+        {u"4"_s, u"  x"_s, u"outro nome comprido "_s, u"0"_s, u"-7"_s, u"0,0001"_s, u"31/12/9999"_s, u"29/02/2000 00:00:01"_s},
+    };
+    FbTransacao t = con.Transacao();
+    FbComando consulta = t.Preparar(QStringLiteral("SELECT ID, TXT, VTXT, GRANDE, DINHEIRO, QUATRO, DATA, MOMENTO FROM VALORES ORDER BY ID"));
+    std::vector<FbLinha> copias;
+    int n = 0;
+    for (FbCursor cursor = consulta.Abrir(); cursor.Proxima(); ++n) {
+        ASSERT_LT(n, 4);
+        SCOPED_TRACE(n);
+        const FbLinha& l = cursor.Linha();
+        for (int i = 0; i < l.count(); ++i)
+            EXPECT_EQ(l[i], esperadas[n][i]) << "column " << i;
+        EXPECT_EQ(l.nulo(1), n == 2);
+        copias.push_back(l);
+    }
+    EXPECT_EQ(n, 4);
+    for (std::size_t r = 0; r < copias.size(); ++r)
+        for (int i = 0; i < copias[r].count(); ++i)
+            EXPECT_EQ(copias[r][i], esperadas[r][i]) << "a copy keeps its values after later rows: row " << r << ", column " << i;
+}
+
+TEST_F(BancoTemporario, ContarLinhasContaOQueAConsultaDevolveria)
+{
+    FbConexao con(Parametros());
+    con.Executar(QStringLiteral("DELETE FROM ITENS"));
+    con.ExecutarLote(QStringLiteral("INSERT INTO ITENS (ID, NOME) VALUES (?, ?)"),
+                     {{qint64(1), QStringLiteral("A")}, {qint64(2), QStringLiteral("B")}, {qint64(3), QStringLiteral("A")}});
+    FbTransacao t = con.TransacaoDeLeitura();
+    struct Caso {
+        QString sql;
+        FbParametros parametros;
+    };
+    for (const Caso& c : {Caso{u"SELECT * FROM ITENS ORDER BY ID"_s, {}},
+                          Caso{u"SELECT DISTINCT NOME FROM ITENS ORDER BY 1 -- comentário no fim"_s, {}},
+                          Caso{u"SELECT NOME, COUNT(*) FROM ITENS WHERE ID > ? GROUP BY 1"_s, {qint64(1)}},
+                          Caso{u"SELECT * FROM ITENS WHERE 1 = 0"_s, {}}}) {
+        SCOPED_TRACE(c.sql.toStdString());
+        EXPECT_EQ(t.ContarLinhas(c.sql, c.parametros), static_cast<qint64>(t.Preparar(c.sql).Consultar(c.parametros).size()));
+    }
 }

@@ -6,6 +6,7 @@
 #include "format/ret.h"
 #include "generator/TdmGerador.h"
 #include "support/BaseDeTeste.h"
+#include "support/DiscoPequeno.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace tcero;
 
@@ -200,6 +203,69 @@ TEST_F(Contrato, ErroNoQuintoRegistroNaoDeixaArquivoNemSucesso)
     EXPECT_FALSE(QFileInfo::exists(saida + QStringLiteral("Depois.xml")));
 }
 
+TEST_F(Contrato, FalhaNoMeioDeArquivoGrandeMantemOAnteriorSemTemporario)
+{
+    // Enough records (about 700 KB) that the document reaches its temporary file in several parts
+    // before the failure: a real full disk, and an error of a record near the end.
+    std::vector<FbParametros> lote;
+    for (int e = 10; e < 6010; ++e)
+        lote.push_back({qint64(e), QStringLiteral("ENTIDADE COM UM NOME BEM LONGO, QUE OCUPA ESPAÇO NO ARQUIVO, NÚMERO %1").arg(e)});
+    base.Ano().ExecutarLote(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (?, ?)"), lote);
+    constexpr int kRegistros = 6003;
+
+    teste::DiscoPequeno disco(512);
+    struct Caso {
+        const char* nome;
+        bool discoCheio;
+        int falhaNoRegistro;  // 0: none
+    };
+    for (const Caso& caso : {Caso{"disco cheio", true, 0}, Caso{"erro no registro 5000", false, 5000}}) {
+        SCOPED_TRACE(caso.nome);
+        if (caso.discoCheio && !disco.montado()) {
+            std::cerr << "montar um disco pequeno exige root: caso \"disco cheio\" não executado\n";
+            continue;
+        }
+        const QString pasta = caso.discoCheio ? disco.pasta() : saida;
+        g.FiltroTela.EdCaminho = pasta;
+        g.mtbGerarArquivos = {{QStringLiteral("Entidades"), QStringLiteral("S")}};
+        QFile anterior(pasta + QStringLiteral("Entidades.xml"));
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+        anterior.close();
+        if (caso.discoCheio)
+            disco.Encher(4096);
+
+        DefinicaoArquivo a = ArquivoEntidades(QStringLiteral("Entidades"));
+        int escritos = 0;
+        a.escrever = [&, escreverNormal = a.escrever](IZavXmlSaxBuilder& xml, const FbLinha& l) {
+            if (++escritos == caso.falhaNoRegistro)
+                Ret(QStringLiteral("D"), QStringLiteral("31/02/2024"), 10);  // a conversion error
+            escreverNormal(xml, l);
+        };
+        try {
+            g.GeraArquivos({a});
+            ADD_FAILURE() << "a geração deve falhar";
+        } catch (const TceroError& e) {
+            if (caso.discoCheio)
+                EXPECT_TRUE(e.mensagem().contains(QStringLiteral("o disco está cheio"))) << e.mensagem().toStdString();
+        }
+        EXPECT_LT(escritos, kRegistros) << "the failure comes while records are still being written";
+        ASSERT_EQ(g.mtbGerando().size(), 1u);
+        EXPECT_EQ(g.mtbGerando()[0].STATUS, 0);
+        EXPECT_EQ(Ler(pasta + QStringLiteral("Entidades.xml")), QByteArray("anterior"));
+        QStringList esperados{QStringLiteral("Entidades.xml")};
+        if (caso.discoCheio)
+            esperados << QStringLiteral("enchimento");
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperados) << "no temporary file is left";
+    }
+
+    // The same file, nothing failing, is written whole.
+    g.FiltroTela.EdCaminho = saida;
+    g.GeraArquivos({ArquivoEntidades(QStringLiteral("Entidades"))});
+    EXPECT_EQ(g.mtbGerando()[0].REGISTRO, QString::number(kRegistros));
+    EXPECT_EQ(Ler(saida + QStringLiteral("Entidades.xml")).count("<Entidade>"), kRegistros);
+}
+
 TEST_F(Contrato, CodigoTceQueNaoEhNumeroNaoChegaAoSql)
 {
     Selecionar({{"Entidades", "S"}});
@@ -237,7 +303,7 @@ public:
         }
     }
     int Quantidade() const override { return static_cast<int>(FGrupos.size()); }
-    bool Proximo(std::vector<FbLinha>& linhas) override
+    bool Proximo(std::span<const FbLinha>& linhas) override
     {
         if (FProximo == FGrupos.size())
             return false;

@@ -475,7 +475,7 @@ exactly s1 epg_retencao 0 "payment reversal on another extra-budgetary line is n
 at_least s1 diario_marco 3000 "the March journal has the volume of a real month"
 exactly s1 diario_tipos 19 "the March journal uses every conta-corrente kind (00) to (18)"
 exactly s1 diario_ie 7 "the March journal has entry types 1, 2, 3, 10, 29, 30 and 32"
-exactly s1 diario_entidades 5 "the March journal has rows of every entity"
+exactly s1 diario_entidades 6 "the March journal has rows of every entity (the social assistance fund too)"
 exactly s1 diario_divida_texto 1 "one journal row names a debt whose number is not a number"
 at_least s1 plano_niveis 1 "the court chart has accounts at the tenth level, with their ancestors"
 exactly s1 travas 2 "two entities have their daily journal locked"

@@ -161,7 +161,7 @@ int main(int argc, char** argv)
         QByteArray bytes = liquidacoes.readAll();
         const qsizetype data = bytes.indexOf("<data>2024-03-");
         if (data >= 0)
-            bytes.replace(data, 20, "<data>2024-04-02");
+            bytes.replace(data, 16, "<data>2024-04-02");
         liquidacoes.resize(0);
         liquidacoes.write(bytes);
     }

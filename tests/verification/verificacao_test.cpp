@@ -142,7 +142,6 @@ DadosDaBase BaseLimpa()
     DadosDaBase b;
     b.cnpjs = {kCnpj};
     b.contasAnaliticas = {u"111110100"_s, u"211110100"_s};
-    b.contasSinteticas = {u"100000000"_s, u"200000000"_s};
     return b;
 }
 
@@ -297,6 +296,24 @@ protected:
 TEST_F(VerificacaoDaRemessa, RemessaLimpaNaoTemAchados)
 {
     RemessaLimpa().gravar(pasta.path());
+    const auto achados = Verificar(pasta.path(), BaseLimpa());
+    EXPECT_TRUE(achados.empty()) << Texto(achados);
+}
+
+TEST_F(VerificacaoDaRemessa, ContaAbaixoDoSetimoNivelContaUmaVezNoBalancete)
+{
+    // The state chart's levels 8 to 10 keep the nine characters of their seventh-level ancestor:
+    // the liability's subtree comes as three records of 211110100 (the ancestor first, holding the
+    // subtree's movement, then a level-8 account and the analytic one below it, one of two).
+    Remessa remessa = RemessaLimpa();
+    auto& balancete = remessa.arquivos[u"BalanceteVerificacao"_s];
+    balancete.insert(balancete.begin() + 2, {balancete[1], balancete[1]});
+    for (const std::size_t i : {2u, 3u}) {
+        remessa.definir(u"BalanceteVerificacao"_s, i, u"saldoini"_s, u"-400.00"_s);
+        remessa.definir(u"BalanceteVerificacao"_s, i, u"credito"_s, u"60.00"_s);
+        remessa.definir(u"BalanceteVerificacao"_s, i, u"saldofim"_s, u"-460.00"_s);
+    }
+    remessa.gravar(pasta.path());
     const auto achados = Verificar(pasta.path(), BaseLimpa());
     EXPECT_TRUE(achados.empty()) << Texto(achados);
 }

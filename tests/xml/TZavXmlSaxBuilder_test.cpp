@@ -472,6 +472,97 @@ TEST_F(XmlBuilderTest, CaracteresNasFronteirasDoUtf8TemOsBytesDoCodificadorDoQt)
     EXPECT_EQ(builder.texto(), esperado);
 }
 
+// A document of several streaming buffers: records with attributes, empty elements, comments and
+// characters of every UTF-8 length, so that every kind of call meets a buffer boundary somewhere.
+void montaDocumentoGrande(IZavXmlSaxBuilder& b, XmlEncoding codificacao, int registros)
+{
+    b.configEncoding(codificacao).configIndent().beginTag(u"Raiz"_s);
+    campo(b, u"MesAnoMovimento"_s, u"2024-03-31"_s);
+    for (int i = 0; i < registros; ++i) {
+        b.beginTag(u"Empenhos"_s).attrTag(u"n"_s, QString::number(i) + u" \"ç\""_s);
+        campo(b, u"numero"_s, QString::number(i));
+        campo(b, u"nome"_s, u"Construtora Ávila & Filhos <São João> "_s + comCodigos({0x20AC, 0xD83D, 0xDE00}).repeated(i % 4));
+        b.beginTag(u"observacao"_s).endTag(u"observacao"_s);
+        if (i % 97 == 0)
+            b.comment(u"bloco "_s + QString::number(i));
+        b.endTag(u"Empenhos"_s);
+    }
+    b.endTag(u"Raiz"_s);
+}
+
+struct CasoFluxo {
+    const char* nome;
+    XmlEncoding codificacao;
+};
+
+class EmFluxoTest : public XmlBuilderTest, public ::testing::WithParamInterface<CasoFluxo> {};
+
+TEST_P(EmFluxoTest, MesmosBytesDoDocumentoEmMemoriaEAnteriorIntactoAteOBuild)
+{
+    constexpr int kRegistros = 8000;  // about 1 MB: several buffers go to the file before build()
+    const QString emMemoria = caminho(u"memoria.xml"_s);
+    auto referencia = TZavXmlSaxBuilder::Create(emMemoria);
+    montaDocumentoGrande(*referencia, GetParam().codificacao, kRegistros);
+    referencia->build();
+
+    const QString destino = caminho(u"fluxo.xml"_s);
+    gravarArquivo(destino, "arquivo anterior");
+    auto builder = TZavXmlSaxBuilder::CreateEmFluxo(destino);
+    montaDocumentoGrande(*builder, GetParam().codificacao, kRegistros);
+
+    EXPECT_EQ(lerArquivo(destino), QByteArray("arquivo anterior")) << "o destino só muda no build";
+    const auto& emFluxo = static_cast<const TZavXmlSaxBuilder&>(*builder);
+    EXPECT_LT(emFluxo.texto().size(), 1 << 19) << "o documento vai para o arquivo enquanto é montado; só um buffer pequeno fica";
+
+    builder->build();
+    EXPECT_TRUE(lerArquivo(destino) == lerArquivo(emMemoria)) << "bytes diferentes do documento montado em memória";
+    EXPECT_EQ(conteudoDaPasta(), (QStringList{u"fluxo.xml"_s, u"memoria.xml"_s})) << "sobrou arquivo temporário";
+    EXPECT_THROW(builder->build(), XmlBuilderError) << "o arquivo é gravado uma vez";
+}
+
+INSTANTIATE_TEST_SUITE_P(Xml, EmFluxoTest,
+                         ::testing::Values(CasoFluxo{"utf8", XmlEncoding::Utf8}, CasoFluxo{"utf16le", XmlEncoding::Utf16LE},
+                                           CasoFluxo{"latin1", XmlEncoding::Latin1}, CasoFluxo{"ansi", XmlEncoding::Ansi}),
+                         NomeDoCaso());
+
+TEST_F(XmlBuilderTest, EmFluxoAbandonadoOuComFalhaNoMeioNaoDeixaTemporario)
+{
+    const QString destino = caminho(u"fluxo.xml"_s);
+    gravarArquivo(destino, "arquivo anterior");
+    {
+        auto abandonado = TZavXmlSaxBuilder::CreateEmFluxo(destino);
+        montaDocumentoGrande(*abandonado, XmlEncoding::Utf8, 4000);
+    }
+    EXPECT_EQ(lerArquivo(destino), QByteArray("arquivo anterior"));
+    EXPECT_EQ(conteudoDaPasta(), QStringList{u"fluxo.xml"_s}) << "o temporário do builder destruído fica";
+
+    // A write refused while building fails the call that wrote, long before build().
+    auto builder = TZavXmlSaxBuilder::CreateEmFluxo(destino);
+    int registros = 0;
+    {
+        teste::LimiteTamanhoArquivo limite(100 * 1024);
+        ASSERT_TRUE(limite.ativo());
+        try {
+            builder->configEncoding(XmlEncoding::Utf8).configIndent().beginTag(u"Raiz"_s);
+            for (; registros < 60000; ++registros)
+                campo(*builder, u"valor"_s, QString::number(registros));
+            ADD_FAILURE() << "a gravação acima do limite deve falhar durante a montagem";
+        } catch (const FileSystemError& e) {
+            EXPECT_TRUE(e.mensagem().contains(u"o arquivo ultrapassa o tamanho máximo permitido"_s)) << e.mensagem().toStdString();
+        }
+    }
+    EXPECT_LT(registros, 60000);
+    EXPECT_EQ(lerArquivo(destino), QByteArray("arquivo anterior"));
+    EXPECT_EQ(conteudoDaPasta(), QStringList{u"fluxo.xml"_s}) << "sobrou arquivo temporário";
+}
+
+TEST_F(XmlBuilderTest, EmFluxoSemPastaFalhaAoCriar)
+{
+    const QString destino = caminho(u"nao-existe/arquivo.xml"_s);
+    EXPECT_THROW(TZavXmlSaxBuilder::CreateEmFluxo(destino), FileSystemError);
+    EXPECT_TRUE(conteudoDaPasta().isEmpty());
+}
+
 TEST(XmlConversaoTest, OutrasCodificacoesConvertemDocumentoGrandeSemPerderCaracteres)
 {
     // Characters of 1, 2, 3 and 4 UTF-8 bytes repeated past several conversion blocks, so some

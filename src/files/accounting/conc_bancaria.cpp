@@ -74,14 +74,6 @@ bool ChaveDuplicada(const DatabaseError& e)
     return e.temCodigo(kUniqueKeyViolation) || e.temCodigo(kNoDup);
 }
 
-/// Errors that are not about the row: the connection or the transaction is gone, or the server
-/// is shutting down. They end the rebuild.
-bool FalhaDaConexao(const DatabaseError& e)
-{
-    const QString& estado = e.sqlstate();
-    return estado.startsWith(u"08") || estado.startsWith(u"40") || estado.startsWith(u"57");
-}
-
 /// Runs one insert. A duplicate number becomes the documented warning, a refused row a data
 /// problem (true); anything else propagates.
 bool Inserir(FbComando& insert, const FbParametros& valores, TdmGerador& g, const QString& id, const QString& erro,
@@ -91,7 +83,8 @@ bool Inserir(FbComando& insert, const FbParametros& valores, TdmGerador& g, cons
         insert.Executar(valores);
         return false;
     } catch (const DatabaseError& e) {
-        if (FalhaDaConexao(e))
+        // Not about the row: the connection or the transaction is gone. It ends the rebuild.
+        if (e.falhaDaConexao())
             throw;
         if (ChaveDuplicada(e)) {
             uniShowMessage(u"Já Existe esse ID: "_s + e.mensagem(), TMsgDlgType::mtWarning);

@@ -250,8 +250,9 @@ public:
 
     int Quantidade() const override { return static_cast<int>(FGrupos.size()); }
 
-    bool Proximo(std::vector<FbLinha>& linhas) override
+    bool Proximo(std::span<const FbLinha>& proximas) override
     {
+        std::vector<FbLinha>& linhas = FLinhasDoGrupo;
         linhas.clear();
         if (FProximo == FGrupos.size())
             return false;
@@ -262,6 +263,7 @@ public:
             if (linhas.empty() || !MesmaLinha(linhas.back(), leitura.cursor.Linha()))
                 linhas.push_back(leitura.cursor.Linha());
         }
+        proximas = linhas;
         return true;
     }
 
@@ -281,6 +283,7 @@ private:
     std::size_t FProximo = 0;
     std::vector<LeituraDoMes> FLeituras;
     QHash<QString, std::size_t> FLeituraDoTipo;
+    std::vector<FbLinha> FLinhasDoGrupo;  // the rows of the record Proximo returned last
 };
 
 } // namespace

@@ -1,0 +1,393 @@
+// The whole monthly run over a scaled sample, beside three floors measured in the same run over
+// the very statements the run sends for its files:
+//   motor    the engine evaluates each statement without sending rows (SELECT COUNT(*) FROM (...));
+//   isql-fb  isql-fb executes the statements and prints every row to /dev/null;
+//   camada   our database layer fetches every row into rows of text (FbLinha), without formatting.
+// The run itself is the headless command (`vorb-tcero gerar`) in a child process, so its time and
+// peak memory are its own. Before the timed runs, one run inside this program records the
+// statements of every file (the SQL log), the statements prepared per file and how long each
+// file's preparation (renumbering, working tables, balances) takes before its first statement.
+//
+// Usage: bench_remessa VORB_TCERO PASTA_DA_AMOSTRA...   (folders made by scripts/create-sample;
+// scripts/bench-remessa builds fresh samples at scales 10 and 40 and calls this program).
+//   TCERO_BENCH_REPETICOES  timed repetitions of the run and of each floor (default 3; medians)
+
+#include "cli/ApresentadorTerminal.h"
+#include "config/ambiente.h"
+#include "db/FbConexao.h"
+#include "db/ModulosDados.h"
+#include "db/TDM.h"
+#include "errors/apresentador.h"
+#include "generator/TdmGerador.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using namespace tcero;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kUsuario = u"NVXVORB8"_s;
+const QString kSenha = u"tiwd"_s;
+
+/// Wall and CPU seconds (user + system, the embedded engine included) and peak resident memory.
+struct Medida {
+    double parede = 0;
+    double cpu = 0;
+    double picoMB = 0;
+};
+
+double Segundos(const timeval& t)
+{
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+double CpuPropria()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return Segundos(r.ru_utime) + Segundos(r.ru_stime);
+}
+
+/// The median of each measure over the repetitions.
+Medida Mediana(std::vector<Medida> m)
+{
+    const auto meio = [&](auto campo) {
+        std::vector<double> v;
+        for (const Medida& x : m)
+            v.push_back(x.*campo);
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {meio(&Medida::parede), meio(&Medida::cpu), meio(&Medida::picoMB)};
+}
+
+int Repeticoes()
+{
+    const int n = qEnvironmentVariableIntValue("TCERO_BENCH_REPETICOES");
+    return n > 0 ? n : 3;
+}
+
+/// Runs a program with its standard output (and input) redirected, in folder `pasta`; its
+/// resources come from wait4, so they are the child's alone. Exits the benchmark when it fails.
+Medida ExecutarFilho(const QStringList& argumentos, const QString& pasta, const QString& saida, const QString& entrada = {})
+{
+    std::vector<QByteArray> bytes;
+    for (const QString& a : argumentos)
+        bytes.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const QByteArray cwd = QFile::encodeName(pasta);
+    const QByteArray out = QFile::encodeName(saida);
+    const QByteArray in = QFile::encodeName(entrada.isEmpty() ? u"/dev/null"_s : entrada);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fdOut = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int fdIn = ::open(in.constData(), O_RDONLY);
+        if (fdOut < 0 || fdIn < 0 || ::chdir(cwd.constData()) != 0)
+            _exit(127);
+        ::dup2(fdOut, 1);
+        ::dup2(fdIn, 0);
+        ::execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage r{};
+    if (pid < 0 || wait4(pid, &status, 0, &r) != pid) {
+        std::fprintf(stderr, "falha ao executar %s\n", qPrintable(argumentos.front()));
+        std::exit(1);
+    }
+    const double parede = static_cast<double>(relogio.nsecsElapsed()) / 1e9;
+    // The run ends with 1 when the sample's data has problems (logged), as the sample has.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        std::fprintf(stderr, "%s terminou com %d (saída em %s)\n", qPrintable(argumentos.front()), status, qPrintable(saida));
+        std::exit(1);
+    }
+    return {parede, Segundos(r.ru_utime) + Segundos(r.ru_stime), static_cast<double>(r.ru_maxrss) / 1024.0};
+}
+
+/// One statement of the run and the file it serves.
+struct Comando {
+    QString arquivo;
+    QString sql;
+};
+
+/// What the recording run learned about each file.
+struct Arquivo {
+    QString tipo;
+    int consultas = 0;        // statements prepared for the file on every connection of the run
+    double preparacao = 0;    // seconds from the file's start to its first logged statement
+    double total = 0;         // seconds of the whole file
+    QString registros;        // the status grid's count
+};
+
+struct Gravacao {
+    std::vector<Comando> comandos;
+    std::vector<Arquivo> arquivos;
+};
+
+qint64 Preparados(const std::vector<ConexaoGerenciada*>& conexoes)
+{
+    qint64 n = 0;
+    for (ConexaoGerenciada* c : conexoes)
+        if (c->Connected())
+            n += c->Banco().comandosPreparados();
+    return n;
+}
+
+/// A whole run of March 2024 inside this program, as the headless command does it, recording the
+/// SQL log, the statements prepared and the time of each file.
+Gravacao GravarExecucao(const QString& amostra)
+{
+    QTextStream erro(stderr);
+    InstalarApresentador(std::make_unique<ApresentadorTerminal>(erro));
+    Gravacao gravacao;
+    {
+        ModulosDados modulos;
+        std::vector<ConexaoGerenciada*> conexoes{&modulos.dm().Conexao, &modulos.dm().ConexaoPCASP, &modulos.fd().FDCnx,
+                                                 &modulos.fd().FDCnxPCasp};
+        TdmGerador g(modulos.fd().FDCnx);
+        g.FiltroTela.Mes = u"03"_s;
+        g.FiltroTela.Mexer = u"2024"_s;
+        g.FiltroTela.DtIni = u"01.03.2024"_s;
+        g.FiltroTela.DtFim = u"31.03.2024"_s;
+        g.FiltroTela.EdCaminho = amostra + u"/gravacao/"_s;
+        QDir().mkpath(g.FiltroTela.EdCaminho);
+        for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
+            g.mtbGerarArquivos.push_back({a.tipo, u"S"_s});
+
+        static const QRegularExpression kCabecalho(uR"(^--############ \((\w+)\.xml.*\) ############$)"_s);
+        QString arquivoDoSql;
+        int linhasAteOSql = -1;
+        QElapsedTimer relogio;
+        double inicioArquivo = 0;
+        bool primeiroComando = true;
+        qint64 preparados = 0;
+        Arquivo atual;
+        const auto agora = [&] { return static_cast<double>(relogio.nsecsElapsed()) / 1e9; };
+        g.EventMemo = [&](const QString& linha) {
+            if (const auto m = kCabecalho.match(linha); m.hasMatch()) {
+                arquivoDoSql = m.captured(1);
+                linhasAteOSql = 2;
+                if (primeiroComando)
+                    atual.preparacao = agora() - inicioArquivo;
+                primeiroComando = false;
+            } else if (linhasAteOSql > 0 && --linhasAteOSql == 0) {
+                gravacao.comandos.push_back({arquivoDoSql, linha});
+            }
+        };
+        g.OnProgresso2 = [&](bool, bool, int) {
+            const qint64 agoraPreparados = Preparados(conexoes);
+            atual.tipo = g.mtbGerando().back().ELEMENTO;
+            atual.consultas = static_cast<int>(agoraPreparados - preparados);
+            atual.total = agora() - inicioArquivo;
+            gravacao.arquivos.push_back(atual);
+            atual = {};
+            preparados = agoraPreparados;
+            inicioArquivo = agora();
+            primeiroComando = true;
+        };
+        g.CriaCDSErros();
+        preparados = Preparados(conexoes);
+        relogio.start();
+        g.GeraArquivos();
+        for (std::size_t i = 0; i < g.mtbGerando().size() && i < gravacao.arquivos.size(); ++i)
+            gravacao.arquivos[i].registros = g.mtbGerando()[i].REGISTRO.trimmed();
+    }
+    InstalarApresentador(nullptr);
+    return gravacao;
+}
+
+ParametrosConexao ParametrosDoAno(const QString& amostra)
+{
+    ParametrosConexao p;
+    p.local = amostra + u"/VORB_8/ARQ2024/VORB2024.FDB"_s;
+    p.usuario = kUsuario;
+    p.senha = kSenha;
+    return p;
+}
+
+/// Runs `medir` once untimed (warm-up), then the repetitions; the medians.
+template <typename F>
+Medida MedirNoProcesso(F medir)
+{
+    medir();
+    std::vector<Medida> medidas;
+    for (int i = 0; i < Repeticoes(); ++i) {
+        QElapsedTimer relogio;
+        relogio.start();
+        const double cpu = CpuPropria();
+        medir();
+        medidas.push_back({static_cast<double>(relogio.nsecsElapsed()) / 1e9, CpuPropria() - cpu, 0});
+    }
+    return Mediana(medidas);
+}
+
+/// Engine floor: every statement counted by the engine, rows not sent.
+Medida PisoMotor(const QString& amostra, const std::vector<Comando>& comandos, std::map<QString, qint64>& linhas)
+{
+    FbConexao banco(ParametrosDoAno(amostra));
+    return MedirNoProcesso([&] {
+        FbTransacao t = banco.TransacaoDeLeitura();
+        linhas.clear();
+        for (const Comando& c : comandos)
+            linhas[c.arquivo] += t.ContarLinhas(c.sql);
+    });
+}
+
+/// Floor of our database layer: every row of every statement fetched into an FbLinha.
+Medida PisoCamada(const QString& amostra, const std::vector<Comando>& comandos)
+{
+    FbConexao banco(ParametrosDoAno(amostra));
+    return MedirNoProcesso([&] {
+        FbTransacao t = banco.TransacaoDeLeitura();
+        qint64 valores = 0;
+        for (const Comando& c : comandos)
+            for (FbCursor cursor = t.Preparar(c.sql).Abrir(); cursor.Proxima();)
+                valores += cursor.Linha().count();
+        if (valores < 0)
+            std::abort();
+    });
+}
+
+/// isql-fb floor: one session executes every statement, rows to /dev/null. The credentials go
+/// only into a private script file.
+Medida PisoIsql(const QString& amostra, const std::vector<Comando>& comandos)
+{
+    QTemporaryDir pasta;
+    const QString roteiro = pasta.filePath(u"comandos.sql"_s);
+    {
+        QFile f(roteiro);
+        f.open(QIODevice::WriteOnly);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QTextStream s(&f);
+        s << "SET NAMES WIN1252;\nCONNECT '" << ParametrosDoAno(amostra).local << "' USER '" << kUsuario << "' PASSWORD '" << kSenha
+          << "';\nSET TRANSACTION READ ONLY;\n";
+        for (const Comando& c : comandos)
+            s << c.sql << ";\n";
+        s << "COMMIT;\n";
+    }
+    const QString isql = QFileInfo::exists(u"/usr/bin/isql-fb"_s) ? u"/usr/bin/isql-fb"_s : u"/usr/bin/isql"_s;
+    const QStringList argumentos{isql, u"-q"_s, u"-b"_s, u"-m"_s, u"-i"_s, roteiro};
+    // A statement that fails shows on the error stream; the floor only counts when none does.
+    ExecutarFilho(argumentos, pasta.path(), u"/dev/null"_s);
+    std::vector<Medida> medidas;
+    for (int i = 0; i < Repeticoes(); ++i)
+        medidas.push_back(ExecutarFilho(argumentos, pasta.path(), u"/dev/null"_s));
+    return Mediana(medidas);
+}
+
+/// The headless command over the sample (its executable copied beside VORB.INI, as installed).
+Medida Execucao(const QString& amostra, const QString& executavel)
+{
+    const QString copia = amostra + u"/vorb-tcero"_s;
+    QFile::remove(copia);
+    QFile::copy(executavel, copia);
+    const QString saida = amostra + u"/saida/"_s;
+    QDir().mkpath(saida);
+    const QStringList argumentos{copia, u"gerar"_s, u"--mes"_s, u"03"_s, u"--pasta"_s, saida};
+    std::vector<Medida> medidas;
+    for (int i = 0; i < Repeticoes(); ++i)
+        medidas.push_back(ExecutarFilho(argumentos, amostra, amostra + u"/execucao.txt"_s));
+    return Mediana(medidas);
+}
+
+struct Resultado {
+    QString amostra;
+    Medida execucao, motor, isql, camada;
+    double preparacao = 0;  // seconds of the recording run spent before the files' first statements
+    Gravacao gravacao;
+    std::map<QString, qint64> linhas;
+};
+
+void Imprimir(const Resultado& r)
+{
+    std::printf("\n== %s\n", qPrintable(r.amostra));
+    std::printf("%-24s %9s %9s %9s\n", "", "parede s", "CPU s", "pico MB");
+    const auto linha = [](const char* nome, const Medida& m) {
+        std::printf("%-24s %9.2f %9.2f %9.1f\n", nome, m.parede, m.cpu, m.picoMB);
+    };
+    linha("execucao (vorb-tcero)", r.execucao);
+    linha("piso motor (COUNT)", r.motor);
+    linha("piso isql-fb", r.isql);
+    linha("piso camada (FbLinha)", r.camada);
+    std::printf("razao execucao/motor    parede %.2f  CPU %.2f\n", r.execucao.parede / r.motor.parede, r.execucao.cpu / r.motor.cpu);
+    std::printf("razao execucao/isql-fb  parede %.2f  CPU %.2f\n", r.execucao.parede / r.isql.parede, r.execucao.cpu / r.isql.cpu);
+    std::printf("razao execucao/camada   parede %.2f  CPU %.2f\n", r.execucao.parede / r.camada.parede, r.execucao.cpu / r.camada.cpu);
+    std::printf("preparacao (renumeracao, tabelas de trabalho, saldos) na execucao gravada: %.2f s parede\n", r.preparacao);
+    std::printf("%-24s %10s %10s %9s %10s %9s\n", "arquivo", "registros", "linhas", "consultas", "preparo s", "total s");
+    for (const Arquivo& a : r.gravacao.arquivos) {
+        const auto it = r.linhas.find(a.tipo);
+        std::printf("%-24s %10s %10lld %9d %10.2f %9.2f\n", qPrintable(a.tipo), qPrintable(a.registros),
+                    it == r.linhas.end() ? 0LL : static_cast<long long>(it->second), a.consultas, a.preparacao, a.total);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each sample's table as soon as it is measured
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "Uso: bench_remessa VORB_TCERO PASTA_DA_AMOSTRA...\n");
+        return 2;
+    }
+    const QString executavel = QFileInfo(args[1]).absoluteFilePath();
+    std::vector<Resultado> resultados;
+    for (const QString& pasta : args.mid(2)) {
+        Resultado r;
+        r.amostra = QFileInfo(pasta).absoluteFilePath();
+        DefinirPastaPrograma(r.amostra);
+        r.gravacao = GravarExecucao(r.amostra);
+        for (const Arquivo& a : r.gravacao.arquivos)
+            r.preparacao += a.preparacao;
+        r.execucao = Execucao(r.amostra, executavel);
+        r.motor = PisoMotor(r.amostra, r.gravacao.comandos, r.linhas);
+        r.camada = PisoCamada(r.amostra, r.gravacao.comandos);
+        r.isql = PisoIsql(r.amostra, r.gravacao.comandos);
+        Imprimir(r);
+        resultados.push_back(std::move(r));
+    }
+    // Growth from the first sample to the last: time ~ scale^k, with the scale of the rows.
+    if (resultados.size() >= 2) {
+        const Resultado& a = resultados.front();
+        const Resultado& b = resultados.back();
+        const auto total = [](const Resultado& r) {
+            qint64 n = 0;
+            for (const auto& [arquivo, linhas] : r.linhas)
+                n += linhas;
+            return static_cast<double>(n);
+        };
+        const double fator = total(b) / total(a);
+        std::printf("\ncrescimento %s -> %s: linhas x%.2f; expoente parede %.2f, CPU %.2f; pico %.1f MB -> %.1f MB\n",
+                    qPrintable(QFileInfo(a.amostra).fileName()), qPrintable(QFileInfo(b.amostra).fileName()), fator,
+                    std::log(b.execucao.parede / a.execucao.parede) / std::log(fator),
+                    std::log(b.execucao.cpu / a.execucao.cpu) / std::log(fator), a.execucao.picoMB, b.execucao.picoMB);
+    }
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The trial-balance data module: recomputes the stored monthly balances of an entity
+// (CONPLA_TCE_MES: opening balance, credits, debits and closing balance per account, at every level
+// of the chart, and per financial-surplus indicator) from the journal CONDIA_TCE. One instance
+// lives for the whole program (DmBalanceteAUDESP()), created at start-up after DM and dmFD.
+
+#include <QString>
+
+namespace tcero {
+
+class ConexaoGerenciada;
+class FbConexao;
+class TCadCli;
+
+/// Rows written per execution batch of a recomputation; the wait window advances after each.
+inline constexpr int kLoteBalancete = 1000;
+
+/// The date window of a period code, both ends included, as "MM/DD/YYYY" (the order the
+/// balance queries are written in).
+struct PeriodoBalancete {
+    QString INICIO;
+    QString FIM;
+};
+
+/// Period 0: 1 January only (the opening day); 1: 2 to 31 January; 2 to 12: the calendar month.
+/// Throws ConversionError for a period outside 0..12 or a year outside 1..9999.
+PeriodoBalancete PeriodoDoBalancete(int MES, int ANO);
+
+/// One pass's query over the journal: the UNION of one member per level column N1..Nn of the chart
+/// (n = niveis) and one for the account itself, each summing the entity's postings of
+/// `condicaoData` (a condition on B.DATAE) with entry type below 32 at that level of their
+/// account's ancestry. Rows: BALCO, UG, ISF ("-" for synthetic accounts), CREDI, DEBIT, SALDO.
+/// Every member takes the entity code as its one "?" parameter (n + 1 in all).
+QString SqlSaldosBalancete(int niveis, const QString& condicaoData);
+
+/// The entity code as the recomputation accepts it. Throws ConversionError naming it when it is
+/// not an integer.
+qint64 ValidarEntidadeBalancete(const QString& ENTIDADE);
+
+class TDmBalanceteAUDESP {
+public:
+    /// Works through `conexao` (DM's Conexao in the program) and takes the fiscal year from
+    /// `cadcli`; neither is owned and both outlive the module. Makes itself the instance
+    /// DmBalanceteAUDESP() returns.
+    TDmBalanceteAUDESP(ConexaoGerenciada& conexao, const TCadCli& cadcli);
+    ~TDmBalanceteAUDESP();
+    TDmBalanceteAUDESP(const TDmBalanceteAUDESP&) = delete;
+    TDmBalanceteAUDESP& operator=(const TDmBalanceteAUDESP&) = delete;
+
+    /// Recomputes and stores period MES (0..12) of the entity whose code is ENTIDADE; TIPO 0 (one
+    /// entity) is the only scope. While any account of the chart lacks its N1, shows the chart
+    /// message once and changes nothing. Otherwise deletes the period's rows of the entity and
+    /// writes them again from the journal, all in one transaction: a failure or a killed program
+    /// leaves the stored rows as they were. A row the database refuses is reported (after the
+    /// commit) and left out; the others are written. Shows the wait window "Aguarde um
+    /// Momento..." while it works. Returns true. Throws ConversionError for a bad entity code,
+    /// period or fiscal year (nothing changed), TceroError for another scope, DatabaseError.
+    bool CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE);
+
+    /// The connection of the module (opened when closed). Throws DatabaseError.
+    FbConexao& Banco();
+
+private:
+    ConexaoGerenciada& FConexao;
+    const TCadCli& FCadCli;
+};
+
+/// The module created at start-up; nullptr before it exists and after it is destroyed.
+TDmBalanceteAUDESP* DmBalanceteAUDESP();
+
+} // namespace tcero
