@@ -260,6 +260,19 @@ void BM_Balancete_Recalculo(benchmark::State& state)
     state.counters["execucoes"] = static_cast<double>(execucoes);
 }
 
+/// The records of the thirteen files in the folder (record elements counted in the bytes; the
+/// status grid has no count for a file written with data problems).
+std::int64_t RegistrosNaPasta(const QString& pasta)
+{
+    std::int64_t registros = 0;
+    for (const DefinicaoArquivo& d : TdmGerador::Arquivos()) {
+        QFile f(pasta + d.tipo + QStringLiteral(".xml"));
+        if (f.open(QIODevice::ReadOnly))
+            registros += f.readAll().count(QByteArray("<") + d.elemento.toUtf8() + ">");
+    }
+    return registros;
+}
+
 /// The run of the whole month (every file of the run, every entity) into the sample's output
 /// folder, with the trial-balance module the run's first file recomputes the balances through.
 /// Returns the records written.
@@ -272,10 +285,7 @@ std::int64_t GerarMesInteiro(Amostra& amostra)
     auto g = amostra.Gerador(arquivos);
     g->CriaCDSErros();
     g->GeraArquivos(arquivos);
-    std::int64_t registros = 0;
-    for (const LinhaStatus& l : g->mtbGerando())
-        registros += l.REGISTRO.trimmed().toLongLong();
-    return registros;
+    return RegistrosNaPasta(amostra.saida);
 }
 
 /// The run that writes the whole submission of the month (every file, every entity).
@@ -302,6 +312,7 @@ void BM_Remessa_Verificacao(benchmark::State& state)
         achados = VerificarRemessa({amostra.saida, 2024, 3}, base).size();
     }
     state.counters["achados"] = static_cast<double>(achados);
+    state.counters["registros"] = static_cast<double>(RegistrosNaPasta(amostra.saida));
     state.counters["pico_MB"] = PicoMemoriaMB();
 }
 

@@ -25,6 +25,17 @@ QString Normalizar(QString texto)
     return texto.simplified();
 }
 
+/// The sample municipality in the folder, which becomes the program's folder.
+void CriarAmostra(const QTemporaryDir& dir)
+{
+    QProcess amostra;
+    amostra.setProcessChannelMode(QProcess::MergedChannels);
+    amostra.start(QStringLiteral("bash"), {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
+    ASSERT_TRUE(amostra.waitForFinished(300000));
+    ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
+    DefinirPastaPrograma(dir.path());
+}
+
 } // namespace
 
 TEST(ComandoNaAmostra, MarcoGeraOsArquivosRegistroERelatorio)
@@ -38,12 +49,7 @@ TEST(ComandoNaAmostra, MarcoGeraOsArquivosRegistroERelatorio)
         new QGuiApplication(argc, argv);  // the error report needs fonts; lives for the process
 
     QTemporaryDir dir;
-    QProcess amostra;
-    amostra.setProcessChannelMode(QProcess::MergedChannels);
-    amostra.start(QStringLiteral("bash"), {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
-    ASSERT_TRUE(amostra.waitForFinished(300000));
-    ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
-    DefinirPastaPrograma(dir.path());
+    ASSERT_NO_FATAL_FAILURE(CriarAmostra(dir));
 
     const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
     QString textoSaida, textoErro;
@@ -102,12 +108,7 @@ TEST(ComandoNaAmostra, VerificarAchaOsProblemasDaAmostraEPassaNaEntidadeSemProbl
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
-    QProcess amostra;
-    amostra.setProcessChannelMode(QProcess::MergedChannels);
-    amostra.start(QStringLiteral("bash"), {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
-    ASSERT_TRUE(amostra.waitForFinished(300000));
-    ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
-    DefinirPastaPrograma(dir.path());
+    ASSERT_NO_FATAL_FAILURE(CriarAmostra(dir));
 
     QString textoSaida, textoErro;
     const auto executar = [&](QStringList argumentos) {
