@@ -3,7 +3,8 @@
 //   - LancContabil (renumbering the journal, then writing every entry), beside fetching the
 //     month's journal rows with the entry columns once; with the number of queries it ran;
 //   - the recomputation of March's stored balances of every entity (CALCULA_BALANCETE), beside
-//     the two UNION queries of each entity alone, fetched and not written.
+//     the two UNION queries of each entity alone, fetched and not written;
+//   - the check of the month's submission ("verificar"), beside the run that wrote its files.
 //   TCERO_BENCH_ESCALA  scale of the sample (default 40: about 110 000 commitment, liquidation
 //                       and payment rows and 146 000 journal rows in March 2024). Building the
 //                       sample takes one to two minutes.
@@ -20,9 +21,11 @@
 #include "files/budget/empenhos.h"
 #include "files/budget/liquidacoes_pagamentos.h"
 #include "generator/TdmGerador.h"
+#include "verification/verificacao.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -257,10 +260,68 @@ void BM_Balancete_Recalculo(benchmark::State& state)
     state.counters["execucoes"] = static_cast<double>(execucoes);
 }
 
+/// The records of the thirteen files in the folder (record elements counted in the bytes; the
+/// status grid has no count for a file written with data problems).
+std::int64_t RegistrosNaPasta(const QString& pasta)
+{
+    std::int64_t registros = 0;
+    for (const DefinicaoArquivo& d : TdmGerador::Arquivos()) {
+        QFile f(pasta + d.tipo + QStringLiteral(".xml"));
+        if (f.open(QIODevice::ReadOnly))
+            registros += f.readAll().count(QByteArray("<") + d.elemento.toUtf8() + ">");
+    }
+    return registros;
+}
+
+/// The run of the whole month (every file of the run, every entity) into the sample's output
+/// folder, with the trial-balance module the run's first file recomputes the balances through.
+/// Returns the records written.
+std::int64_t GerarMesInteiro(Amostra& amostra)
+{
+    DefinirMascaraPlano(CalcularMascaraPlano({QStringLiteral("RO"), 2024}, false));
+    TCadCli cadcli(*amostra.conexao, -1);
+    TDmBalanceteAUDESP balancete(*amostra.conexao, cadcli);
+    const std::vector<DefinicaoArquivo>& arquivos = TdmGerador::Arquivos();
+    auto g = amostra.Gerador(arquivos);
+    g->CriaCDSErros();
+    g->GeraArquivos(arquivos);
+    return RegistrosNaPasta(amostra.saida);
+}
+
+/// The run that writes the whole submission of the month (every file, every entity).
+void BM_Remessa_Geracao(benchmark::State& state)
+{
+    Amostra& amostra = AmostraEscalada();
+    std::int64_t registros = 0;
+    for (auto _ : state)
+        registros = GerarMesInteiro(amostra);
+    state.counters["registros"] = static_cast<double>(registros);
+    state.counters["pico_MB"] = PicoMemoriaMB();
+}
+
+/// The check of the folder the run wrote: the database facts it reads and every rule over every
+/// record of the thirteen files.
+void BM_Remessa_Verificacao(benchmark::State& state)
+{
+    Amostra& amostra = AmostraEscalada();
+    if (!QFileInfo::exists(amostra.saida + QStringLiteral("LancContabil.xml")))
+        GerarMesInteiro(amostra);
+    std::size_t achados = 0;
+    for (auto _ : state) {
+        const DadosDaBase base = LerDadosDaBase(amostra.conexao->Banco(), 2024, 3, QString());
+        achados = VerificarRemessa({amostra.saida, 2024, 3}, base).size();
+    }
+    state.counters["achados"] = static_cast<double>(achados);
+    state.counters["registros"] = static_cast<double>(RegistrosNaPasta(amostra.saida));
+    state.counters["pico_MB"] = PicoMemoriaMB();
+}
+
 } // namespace
 
 BENCHMARK(BM_Balancete_PisoUniao)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 BENCHMARK(BM_Balancete_Recalculo)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_Remessa_Geracao)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Remessa_Verificacao)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Geracao_PisoBusca)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Geracao_SeisArquivos)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LancContabil_PisoBusca)->Unit(benchmark::kMillisecond)->Iterations(3);

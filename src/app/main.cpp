@@ -1,8 +1,10 @@
-// Entry point: no arguments -> window; "gerar ..." -> headless run; "info" -> diagnostic.
+// Entry point: no arguments -> window; "gerar ..." -> headless run; "verificar ..." -> check of a
+// submission folder; "info" -> diagnostic.
 
 #include "app/TAplicacao.h"
 #include "cli/ComandoGerar.h"
 #include "cli/ComandoInfo.h"
+#include "cli/ComandoVerificar.h"
 #include "config/traducoes.h"
 
 #include <QGuiApplication>
@@ -10,10 +12,11 @@
 
 namespace {
 
-bool PedeRelatorio(int argc, char* argv[])
+/// Whether an argument starts with `opcao` (a PDF report is asked for).
+bool PedeRelatorio(int argc, char* argv[], const char* opcao)
 {
     for (int i = 1; i < argc; ++i)
-        if (qstrncmp(argv[i], "--relatorio-erros", 17) == 0)
+        if (qstrncmp(argv[i], opcao, qstrlen(opcao)) == 0)
             return true;
     return false;
 }
@@ -46,6 +49,22 @@ void FiltrarAvisosDoQt(QtMsgType tipo, const QMessageLogContext& contexto, const
         gTratadorAnterior(tipo, contexto, texto);
 }
 
+/// Runs a headless command in an application object: a plain one, or, when a PDF report is
+/// asked for, a GUI one without a display (rendering needs fonts).
+template <typename Comando>
+int ComAplicacao(int argc, char* argv[], bool comRelatorio, Comando comando)
+{
+    if (!comRelatorio) {
+        QCoreApplication app(argc, argv);
+        return comando();
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    gTratadorAnterior = qInstallMessageHandler(FiltrarAvisosDoQt);
+    QGuiApplication app(argc, argv);
+    return comando();
+}
+
 int Gerar(int argc, char* argv[])
 {
     // Bad arguments end here, before any application object, folder or connection exists.
@@ -54,16 +73,22 @@ int Gerar(int argc, char* argv[])
         if (const auto fim = tcero::VerificarArgumentosGerar(Argumentos(argc, argv), erro))
             return *fim;
     }
-    if (!PedeRelatorio(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        return ExecutarGerar();
+    return ComAplicacao(argc, argv, PedeRelatorio(argc, argv, "--relatorio-erros"), ExecutarGerar);
+}
+
+int Verificar(int argc, char* argv[])
+{
+    {
+        QTextStream erro(stderr);
+        if (const auto fim = tcero::VerificarArgumentosVerificar(Argumentos(argc, argv), erro))
+            return *fim;
     }
-    // Rendering the error report needs fonts, hence a GUI application, but no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    gTratadorAnterior = qInstallMessageHandler(FiltrarAvisosDoQt);
-    QGuiApplication app(argc, argv);
-    return ExecutarGerar();
+    return ComAplicacao(argc, argv, PedeRelatorio(argc, argv, "--relatorio"), [] {
+        tcero::CarregarTraducoesQt();
+        QTextStream saida(stdout);
+        QTextStream erro(stderr);
+        return tcero::ExecutarVerificar(QCoreApplication::arguments(), saida, erro);
+    });
 }
 
 int Uso(int argc, char* argv[])
@@ -79,6 +104,7 @@ int Uso(int argc, char* argv[])
     }
     out << "Uso: vorb-tcero                             (abre a janela)\n"
            "     vorb-tcero gerar --mes MM [opções]   (vorb-tcero gerar --help)\n"
+           "     vorb-tcero verificar --pasta DIR [opções]   (vorb-tcero verificar --help)\n"
            "     vorb-tcero info                       (diagnóstico: bases, cliente, plano de contas)\n"
            "     vorb-tcero --version" << Qt::endl;
     const bool ajuda = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
@@ -93,6 +119,8 @@ int main(int argc, char* argv[])
         return tcero::ExecutarJanela(argc, argv);
     if (qstrcmp(argv[1], "gerar") == 0)
         return Gerar(argc, argv);
+    if (qstrcmp(argv[1], "verificar") == 0)
+        return Verificar(argc, argv);
     if (qstrcmp(argv[1], "info") == 0) {
         QCoreApplication app(argc, argv);
         QTextStream saida(stdout);

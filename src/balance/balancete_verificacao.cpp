@@ -84,6 +84,9 @@ DefinicaoArquivo ArquivoBalanceteVerificacao()
     a.preparar = RecalculaBalancetes;
     a.sql = SqlBalanceteVerificacao;
     a.escrever = EscreverBalanceteVerificacao;
+    using namespace layout;
+    a.layout = {{Cnpj(), Digitos(u"cod"_s, 9), Valor(u"saldoini"_s), Valor(u"credito"_s), Valor(u"debito"_s), Valor(u"saldofim"_s)},
+                {u"cod"_s}};
     return a;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/ComandoGerar.h"
 
 #include "cli/ApresentadorTerminal.h"
+#include "cli/argumentos.h"
 #include "config/ambiente.h"
 #include "config/interrupcao.h"
 #include "db/FbConexao.h"
@@ -36,11 +37,6 @@ namespace tcero {
 
 namespace {
 
-/// Bad input: the message names the problem; the command ends with exit code 2.
-struct ArgumentoInvalido {
-    QString mensagem;
-};
-
 struct Opcoes {
     QString mes;                 // "01".."12"
     std::optional<QString> empresa;
@@ -56,11 +52,6 @@ QStringList TiposConhecidos()
     for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
         tipos << a.tipo;
     return tipos;
-}
-
-bool SoDigitos(const QString& t)
-{
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 void Configurar(QCommandLineParser& p)
@@ -82,49 +73,6 @@ void Configurar(QCommandLineParser& p)
                                                  .arg(TiposConhecidos().join(QStringLiteral(", "))),
                  QStringLiteral("K1,K2")});
     p.addOption({QStringLiteral("relatorio-erros"), QStringLiteral("Grava o relatório de erros neste arquivo PDF."), QStringLiteral("ARQ.pdf")});
-}
-
-/// Folder where a file of the command will be written: it must exist and take new files.
-void ExigirPastaGravavel(const QString& pasta, const QString& oQue)
-{
-    const QFileInfo info(pasta);
-    if (!info.isDir())
-        throw ArgumentoInvalido{u"A pasta %1 não existe: %2"_s.arg(oQue, QDir::toNativeSeparators(pasta))};
-    if (!info.isWritable())
-        throw ArgumentoInvalido{u"Sem permissão para gravar na pasta %1: %2"_s.arg(oQue, QDir::toNativeSeparators(pasta))};
-}
-
-QString LerMes(const QCommandLineParser& p)
-{
-    const QString mes = p.value(u"mes"_s).trimmed();
-    if (mes.isEmpty())
-        throw ArgumentoInvalido{u"Informe o mês de referência com --mes (01 a 12)."_s};
-    const int numero = mes.toInt();
-    if (!SoDigitos(mes) || mes.size() > 2 || numero < 1 || numero > 12)
-        throw ArgumentoInvalido{u"Mês de referência inválido: \"%1\" (informe de 01 a 12)."_s.arg(mes)};
-    return u"%1"_s.arg(numero, 2, 10, QLatin1Char('0'));
-}
-
-/// Entity code: digits that fit TABEMPRESA.EMPRESA (a 32-bit integer), never wrapped around.
-QString LerEmpresa(const QCommandLineParser& p)
-{
-    const QString e = p.value(u"empresa"_s).trimmed();
-    bool ok = false;
-    const qlonglong n = e.toLongLong(&ok);
-    if (!SoDigitos(e) || !ok || n > std::numeric_limits<qint32>::max())
-        throw ArgumentoInvalido{u"Código de entidade inválido: \"%1\" (número inteiro de 0 a %2)."_s.arg(e).arg(
-            std::numeric_limits<qint32>::max())};
-    return QString::number(n);
-}
-
-/// Court code: digits that fit TABEMPRESA.CODAUDESP.
-QString LerCodigoTce(const QCommandLineParser& p)
-{
-    constexpr qsizetype kTamanhoCodigoTce = 20;
-    const QString c = p.value(u"codigo-tce"_s).trimmed();
-    if (!SoDigitos(c) || c.size() > kTamanhoCodigoTce)
-        throw ArgumentoInvalido{u"Código TCE RO inválido: \"%1\" (somente dígitos, no máximo %2)."_s.arg(c).arg(kTamanhoCodigoTce)};
-    return c;
 }
 
 QString LerPasta(const QCommandLineParser& p)
@@ -189,32 +137,6 @@ Opcoes LerOpcoes(const QCommandLineParser& p)
     if (p.isSet(u"relatorio-erros"_s))
         o.relatorioPdf = LerRelatorio(p);
     return o;
-}
-
-/// The chosen entity: its code, court code and CNPJ.
-struct Entidade {
-    QString empresa;
-    QString codAudesp;
-    QString cgc;
-};
-
-Entidade LocalizarEntidade(const Opcoes& o, FbConexao& banco)
-{
-    if (!o.empresa && !o.codigoTce)
-        return {};
-    const auto linhas = o.empresa
-        ? banco.Consultar(QStringLiteral("SELECT EMPRESA, NOME, CGC, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?"), FbParametros{o.empresa->toLongLong()})
-        : banco.Consultar(QStringLiteral("SELECT EMPRESA, NOME, CGC, CODAUDESP FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"),
-                          FbParametros{*o.codigoTce});
-    if (linhas.empty())
-        throw ArgumentoInvalido{o.empresa ? QStringLiteral("Entidade %1 não encontrada em TABEMPRESA.").arg(*o.empresa)
-                                          : QStringLiteral("Nenhuma entidade com o Código TCE RO %1.").arg(*o.codigoTce)};
-    const FbLinha& l = linhas.front();
-    if (l[QStringLiteral("CODAUDESP")].trimmed().isEmpty())
-        throw ArgumentoInvalido{QStringLiteral("A entidade %1 (%2) não tem Código TCE RO. Antes de Gerar os Arquivos Certifique-se que os "
-                                               "Relacionamentos da \"Unidade Gestora\" Estão Corretos e de Acordo Com os Códigos do TCE RO!")
-                                    .arg(l[QStringLiteral("EMPRESA")], l[QStringLiteral("NOME")])};
-    return {l[QStringLiteral("EMPRESA")], l[QStringLiteral("CODAUDESP")].trimmed(), l[QStringLiteral("CGC")]};
 }
 
 /// One progress bar per file on the terminal.
@@ -299,7 +221,7 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
 {
     ModulosDados modulos;
     TDM& dm = modulos.dm();
-    const Entidade entidade = LocalizarEntidade(o, dm.Conexao.Banco());
+    const Entidade entidade = LocalizarEntidade(o.empresa, o.codigoTce, dm.Conexao.Banco());
 
     const QString Mexer = dm.CadCli->Exercicio();
     if (!SoDigitos(Mexer) || Mexer.size() != 4)
@@ -367,25 +289,6 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
         return kSaidaComProblemas;
     saida << QStringLiteral("Arquivos Gerados Com Sucesso!") << Qt::endl;
     return kSaidaOk;
-}
-
-/// Shows the translated message of the error in flight on the error stream.
-void MostrarErro(QTextStream& erro)
-{
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        const Traducao t = TraduzirExcecao(e);
-        for (const Mensagem& m : t.mensagens) {
-            QString texto = m.texto;
-            texto.replace(QChar(13), QChar(10));
-            erro << m.titulo << ": " << texto << Qt::endl;
-        }
-        if (t.mensagens.empty() && !dynamic_cast<const AbortoSilencioso*>(&e))
-            erro << QString::fromUtf8(e.what()) << Qt::endl;
-    } catch (...) {
-        erro << QStringLiteral("Erro desconhecido.") << Qt::endl;
-    }
 }
 
 } // namespace

@@ -203,16 +203,22 @@ QString TdmGerador::FiltroData(const QString& coluna) const
         + QStringLiteral(" <= '") + FiltroTela.DtFim + QStringLiteral("' ");
 }
 
-DadosRelatorioErros TdmGerador::ImprimirErros() const
+DadosRelatorioErros CabecalhoDoRelatorio(FbConexao& banco, const QString& exercicio)
 {
     DadosRelatorioErros dados;
-    const auto clientes = FQryAux.Banco().Consultar(QStringLiteral("SELECT * FROM CADCLI"));
+    const auto clientes = banco.Consultar(QStringLiteral("SELECT * FROM CADCLI"));
     if (!clientes.empty()) {
         dados.cliente = clientes.front()[QStringLiteral("CLNT1")];
         dados.endereco = clientes.front()[QStringLiteral("ENDERE")];
         dados.cnpj = clientes.front()[QStringLiteral("CGC")];
     }
-    dados.exercicio = FiltroTela.Mexer;
+    dados.exercicio = exercicio;
+    return dados;
+}
+
+DadosRelatorioErros TdmGerador::ImprimirErros() const
+{
+    DadosRelatorioErros dados = CabecalhoDoRelatorio(FQryAux.Banco(), FiltroTela.Mexer);
     dados.linhas = TabelaErros::Carregar(CaminhoLogErros()).OrdenadasParaRelatorio();
     return dados;
 }

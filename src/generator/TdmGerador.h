@@ -7,6 +7,7 @@
 #include "generator/RelatorioErros.h"
 #include "generator/TFiltroTela.h"
 #include "generator/TabelaErros.h"
+#include "generator/layout_registro.h"
 #include "xml/IZavXmlSaxBuilder.h"
 
 #include <QString>
@@ -77,6 +78,9 @@ struct DefinicaoArquivo {
     /// Optional source of the records; without it the records are the rows of `sql`, one record
     /// element each, written by `escrever`. Called after `preparar` and after the writer exists.
     std::function<std::unique_ptr<FonteRegistros>(TdmGerador&)> fonte{};
+    /// The children of the record element as the court reads them (what the submission check
+    /// verifies the written file against).
+    LayoutRegistro layout{};
 };
 
 class TdmGerador {
@@ -159,6 +163,10 @@ private:
     std::shared_ptr<IZavXmlSaxBuilder> XmlDocNovo;
     std::shared_ptr<IPCASP> FPCASP;
 };
+
+/// The header of a printed report: the client's name, address and CNPJ (CADCLI) and the exercise.
+/// Throws DatabaseError.
+DadosRelatorioErros CabecalhoDoRelatorio(FbConexao& banco, const QString& exercicio);
 
 /// The automatic output folder of a run: root + entity (3 digits, "999" when blank) + separator +
 /// exercise (4) + month (2) + separator. The root and the entity folder are created one level at a

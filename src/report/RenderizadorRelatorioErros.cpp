@@ -23,7 +23,6 @@ using namespace Qt::StringLiterals;
 namespace tcero {
 namespace {
 
-const QString kTitulo = u"RELATORIO DE ERROS TCE-RO"_s;
 const QColor kVerdeDinheiro(0xC0, 0xDC, 0xC0); // the band colour of the group header
 const QColor kVermelho(0xC0, 0x00, 0x00);
 const QColor kAzul(0x00, 0x00, 0xC0);
@@ -264,6 +263,7 @@ double PintarCabecalho(QPainter* p, const DadosRelatorioErros& dados, const Esti
     const QFontMetricsF mPagina = e.metricas(e.pagina);
     const QString textoPagina = u"Página %1 de %2"_s.arg(pagina).arg(totalPaginas);
     const QString textoExercicio = u"Exercício: "_s + dados.exercicio;
+    const QString& titulo = dados.titulo;
     const double folga = e.mm(4);
 
     double y = 0;
@@ -291,8 +291,8 @@ double PintarCabecalho(QPainter* p, const DadosRelatorioErros& dados, const Esti
     if (p) {
         p->setFont(e.titulo);
         p->setPen(Qt::black);
-        p->drawText(QPointF((largura - mTitulo.horizontalAdvance(kTitulo)) / 2, y + mTitulo.ascent()),
-                    kTitulo);
+        p->drawText(QPointF((largura - mTitulo.horizontalAdvance(titulo)) / 2, y + mTitulo.ascent()),
+                    titulo);
     }
     y += mTitulo.lineSpacing() + e.mm(1);
     if (p) {
@@ -349,7 +349,7 @@ void GravarRelatorioErrosPdf(const DadosRelatorioErros& dados, const QString& ca
     arquivo.Abrir();
     {
         QPdfWriter pdf(&arquivo);
-        pdf.setTitle(kTitulo);
+        pdf.setTitle(dados.titulo);
         pdf.setCreator(u"vorb-tcero"_s);
         RenderizarRelatorioErros(dados, pdf);
     } // the writer finishes the document before the file is committed

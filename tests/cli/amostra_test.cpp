@@ -1,7 +1,8 @@
 // The headless command over the sample municipality's March: all thirteen files well-formed, the
-// error log and the error report with every logged problem.
+// error log and the error report with every logged problem; "verificar" over what "gerar" wrote.
 
 #include "cli/ComandoGerar.h"
+#include "cli/ComandoVerificar.h"
 #include "config/ambiente.h"
 #include "generator/TabelaErros.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -21,6 +23,17 @@ namespace {
 QString Normalizar(QString texto)
 {
     return texto.simplified();
+}
+
+/// The sample municipality in the folder, which becomes the program's folder.
+void CriarAmostra(const QTemporaryDir& dir)
+{
+    QProcess amostra;
+    amostra.setProcessChannelMode(QProcess::MergedChannels);
+    amostra.start(QStringLiteral("bash"), {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
+    ASSERT_TRUE(amostra.waitForFinished(300000));
+    ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
+    DefinirPastaPrograma(dir.path());
 }
 
 } // namespace
@@ -36,12 +49,7 @@ TEST(ComandoNaAmostra, MarcoGeraOsArquivosRegistroERelatorio)
         new QGuiApplication(argc, argv);  // the error report needs fonts; lives for the process
 
     QTemporaryDir dir;
-    QProcess amostra;
-    amostra.setProcessChannelMode(QProcess::MergedChannels);
-    amostra.start(QStringLiteral("bash"), {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
-    ASSERT_TRUE(amostra.waitForFinished(300000));
-    ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
-    DefinirPastaPrograma(dir.path());
+    ASSERT_NO_FATAL_FAILURE(CriarAmostra(dir));
 
     const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
     QString textoSaida, textoErro;
@@ -93,4 +101,49 @@ TEST(ComandoNaAmostra, MarcoGeraOsArquivosRegistroERelatorio)
         EXPECT_TRUE(texto.contains(Normalizar(l.SOLUCAO)));
     }
     DefinirPastaPrograma(QString());
+}
+
+TEST(ComandoNaAmostra, VerificarAchaOsProblemasDaAmostraEPassaNaEntidadeSemProblemas)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    ASSERT_NO_FATAL_FAILURE(CriarAmostra(dir));
+
+    QString textoSaida, textoErro;
+    const auto executar = [&](QStringList argumentos) {
+        textoSaida.clear();
+        textoErro.clear();
+        QTextStream s(&textoSaida), e(&textoErro);
+        const bool gerar = argumentos.front() == QStringLiteral("gerar");
+        argumentos.prepend(QStringLiteral("vorb-tcero"));
+        return gerar ? ExecutarGerar(argumentos, s, e) : ExecutarVerificar(argumentos, s, e);
+    };
+
+    // The whole municipality: its deliberate problems that break the court's rules are findings
+    // (contracts without publication, end of term or amendment type; a commitment reversal whose
+    // commitment was deleted; a travel allowance reversed below what was liquidated).
+    ASSERT_EQ(executar({QStringLiteral("gerar"), QStringLiteral("--mes=03")}), kSaidaComProblemas) << textoErro.toStdString();
+    const QString todas = QStringLiteral("--pasta=") + dir.filePath(QStringLiteral("VORB_8/TCE_RO/999/202403/"));
+    EXPECT_EQ(executar({QStringLiteral("verificar"), todas}), kVerificacaoComAchados) << textoErro.toStdString();
+    for (const char* trecho : {"EstornoEmpenho.xml", "O estorno de empenho aponta para o empenho 000000000000", "Liquidacao.xml",
+                               "acima do valor empenhado líquido de estornos (1290.00)", "RolContratos.xml", "<datapub> = \"0000-00-00\"",
+                               "AcompanhamentoContratos.xml"})
+        EXPECT_TRUE(textoSaida.contains(QString::fromUtf8(trecho))) << trecho << "\n" << textoSaida.toStdString();
+    // No row of the table starts with a file whose data the court accepts.
+    for (const char* limpo : {"BalanceteVerificacao.xml", "LancContabil.xml", "Empenhos.xml", "PgtoDoEmpenho.xml", "RolObras.xml"}) {
+        const QRegularExpression linha(QStringLiteral("^") + QRegularExpression::escape(QString::fromLatin1(limpo)) + QStringLiteral(" "),
+                                       QRegularExpression::MultilineOption);
+        EXPECT_FALSE(textoSaida.contains(linha)) << limpo << "\n" << textoSaida.toStdString();
+    }
+
+    // The pension institute has none of them: the run logs nothing and every check passes.
+    const QString pasta = dir.filePath(QStringLiteral("instituto"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    ASSERT_EQ(executar({QStringLiteral("gerar"), QStringLiteral("--mes=03"), QStringLiteral("--codigo-tce=1414"), QStringLiteral("--pasta=") + pasta}),
+              kSaidaOk)
+        << textoErro.toStdString();
+    EXPECT_EQ(executar({QStringLiteral("verificar"), QStringLiteral("--pasta=") + pasta, QStringLiteral("--codigo-tce=1414")}), kVerificacaoLimpa)
+        << textoSaida.toStdString() << textoErro.toStdString();
+    EXPECT_TRUE(textoSaida.contains(QStringLiteral("nenhum problema encontrado."))) << textoSaida.toStdString();
 }

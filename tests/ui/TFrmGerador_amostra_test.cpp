@@ -1,6 +1,6 @@
 // The generator window over the sample municipality's March: the same bytes as the headless
-// command, Cancel during the third file, and "Imprimir Erros" with its print preview after a run
-// with problems and disabled again after a clean one.
+// command, Cancel during the third file, "Imprimir Erros" with its print preview after a run
+// with problems and disabled again after a clean one, and "Verificar Remessa" over the run's folder.
 
 #include "cli/ComandoGerar.h"
 #include "config/ambiente.h"
@@ -9,6 +9,7 @@
 #include "generator/TdmGerador.h"
 #include "support/ApresentadorGravador.h"
 #include "ui/generator/TFrmGerador.h"
+#include "verification/relatorio_verificacao.h"
 #include "ui/JanelaDeTeste.h"
 
 #include <QCheckBox>
@@ -105,6 +106,25 @@ QMap<QString, QByteArray> Arquivos(const QString& pasta)
     return r;
 }
 
+/// The title and page count of the print preview a click on the button opens (closed at once).
+struct VisualizacaoVista {
+    QString titulo;
+    int paginas = 0;
+};
+
+VisualizacaoVista VisualizacaoAoClicar(QPushButton* botao)
+{
+    VisualizacaoVista vista;
+    teste::QuandoAparecer<QPrintPreviewDialog>([&vista](QPrintPreviewDialog* d) {
+        vista.titulo = d->windowTitle();
+        if (auto* w = d->findChild<QPrintPreviewWidget*>())
+            vista.paginas = w->pageCount();
+        d->reject();
+    });
+    QTest::mouseClick(botao, Qt::LeftButton);
+    return vista;
+}
+
 } // namespace
 
 TEST_F(Amostra, JanelaGravaOsMesmosBytesQueOComando)
@@ -178,22 +198,15 @@ TEST_F(Amostra, ImprimirErrosDepoisDeProblemasEDesabilitadoDepoisDeExecucaoLimpa
     UsarPasta(dir.path() + u"/saida/"_s);
     QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
     ASSERT_EQ((*gravador)->mensagens.size(), 1u);
-    EXPECT_EQ((*gravador)->mensagens[0].texto, u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"_s);
+    EXPECT_TRUE((*gravador)->mensagens[0].texto.startsWith(u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"_s))
+        << (*gravador)->mensagens[0].texto.toStdString();
     EXPECT_EQ((*gravador)->mensagens[0].tipo, TMsgDlgType::mtWarning);
     ASSERT_TRUE(janela->btnLog->isEnabled());
     EXPECT_TRUE(QFile::exists(TdmGerador::CaminhoLogErros()));
 
-    int paginas = 0;
-    QString titulo;
-    teste::QuandoAparecer<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
-        titulo = d->windowTitle();
-        if (auto* w = d->findChild<QPrintPreviewWidget*>())
-            paginas = w->pageCount();
-        d->reject();
-    });
-    QTest::mouseClick(janela->btnLog, Qt::LeftButton);
-    EXPECT_EQ(titulo, u"RELATORIO DE ERROS TCE-RO"_s);
-    EXPECT_GE(paginas, 1);
+    const VisualizacaoVista vista = VisualizacaoAoClicar(janela->btnLog);
+    EXPECT_EQ(vista.titulo, u"RELATORIO DE ERROS TCE-RO"_s);
+    EXPECT_GE(vista.paginas, 1);
 
     // A clean run: the sample's commitment reversals of March have no problem.
     for (QCheckBox* c : janela->CaixasArquivo())
@@ -203,4 +216,68 @@ TEST_F(Amostra, ImprimirErrosDepoisDeProblemasEDesabilitadoDepoisDeExecucaoLimpa
     EXPECT_EQ((*gravador)->mensagens[1].titulo, u"Concluído."_s);
     EXPECT_FALSE(janela->btnLog->isEnabled());
     EXPECT_EQ(janela->GridArquivos->model()->index(0, 0).data(Qt::UserRole).toInt(), 1);
+}
+
+/// The files of the findings, in order, without repetitions.
+QStringList ArquivosDosAchados(const std::vector<Achado>& achados)
+{
+    QStringList r;
+    for (const Achado& a : achados)
+        if (!r.contains(a.arquivo))
+            r << a.arquivo;
+    return r;
+}
+
+TEST_F(Amostra, VerificarRemessaDepoisDeUmaGeracaoMostraOsAchadosNaVisualizacao)
+{
+    AbrirJanela();
+    EXPECT_FALSE(janela->btnVerificar->isEnabled()) << "nothing to check before a run";
+    const QString pasta = dir.path() + u"/saida/"_s;
+    UsarPasta(pasta);
+
+    // The whole municipality: the sample's deliberate data problems that break the court's rules
+    // (contracts without publication, end of term or amendment type; a commitment reversal whose
+    // commitment was deleted; the Chamber's travel allowance reversed below what was liquidated)
+    // are findings, and the completion message counts them.
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    ASSERT_TRUE(janela->btnVerificar->isEnabled());
+    const auto achados = janela->VerificarRemessaGerada();
+    EXPECT_EQ(ArquivosDosAchados(achados),
+              (QStringList{u"EstornoEmpenho.xml"_s, u"Liquidacao.xml"_s, u"RolContratos.xml"_s, u"AcompanhamentoContratos.xml"_s}))
+        << TabelaDeAchados(achados).toStdString();
+    ASSERT_EQ((*gravador)->mensagens.size(), 1u);
+    EXPECT_EQ((*gravador)->mensagens[0].texto,
+              u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!\r\rA verificação da remessa encontrou %1 problema(s): "
+              "clique em Verificar Remessa para conferir antes de enviar."_s.arg(achados.size()));
+    const VisualizacaoVista achadosVistos = VisualizacaoAoClicar(janela->btnVerificar);
+    EXPECT_EQ(achadosVistos.titulo, u"RELATÓRIO DE VERIFICAÇÃO DA REMESSA"_s);
+    EXPECT_GE(achadosVistos.paginas, 1);
+
+    // The pension institute (court code 1414) has none of them: the run logs no problem, every
+    // check passes and the completion message has nothing to add.
+    janela->EdCodAudesp->setText(u"1414"_s);
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    ASSERT_EQ((*gravador)->mensagens.size(), 2u);
+    EXPECT_EQ((*gravador)->mensagens[1].texto, u"Arquivos Gerados Com Sucesso!"_s);
+    const auto limpa = janela->VerificarRemessaGerada();
+    EXPECT_TRUE(limpa.empty()) << TabelaDeAchados(limpa).toStdString();
+    QTest::mouseClick(janela->btnVerificar, Qt::LeftButton);
+    ASSERT_EQ((*gravador)->mensagens.size(), 3u);
+    EXPECT_EQ((*gravador)->mensagens[2].titulo, u"Verificar Remessa"_s);
+    EXPECT_TRUE((*gravador)->mensagens[2].texto.startsWith(u"Nenhum problema encontrado na remessa de "_s))
+        << (*gravador)->mensagens[2].texto.toStdString();
+
+    // A file lost after the run: "Verificar Remessa" lists it in the preview.
+    ASSERT_TRUE(QFile::remove(pasta + u"RolObras.xml"_s));
+    const VisualizacaoVista arquivoPerdido = VisualizacaoAoClicar(janela->btnVerificar);
+    EXPECT_EQ(arquivoPerdido.titulo, u"RELATÓRIO DE VERIFICAÇÃO DA REMESSA"_s);
+    EXPECT_EQ(arquivoPerdido.paginas, 1);
+    const auto perdido = janela->VerificarRemessaGerada();
+    ASSERT_EQ(perdido.size(), 1u) << TabelaDeAchados(perdido).toStdString();
+    EXPECT_EQ(perdido.front().arquivo, u"RolObras.xml"_s);
+
+    // The next run writes it again: its completion message has no finding to mention.
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    ASSERT_EQ((*gravador)->mensagens.size(), 4u);
+    EXPECT_EQ((*gravador)->mensagens[3].texto, u"Arquivos Gerados Com Sucesso!"_s);
 }

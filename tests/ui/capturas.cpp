@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTextStream>
 #include <QThread>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -151,6 +152,26 @@ int main(int argc, char** argv)
         d->reject();
     });
     gerador->btnLogClick();
+
+    // "Verificar Remessa" over the run's folder after two typical accidents: a file lost in the
+    // copy and a liquidation dated in the next month.
+    const QString pasta = gerador->edCaminho->text();
+    QFile::remove(pasta + u"ConcBancaria.xml"_s);
+    if (QFile liquidacoes(pasta + u"Liquidacao.xml"_s); liquidacoes.open(QIODevice::ReadWrite)) {
+        QByteArray bytes = liquidacoes.readAll();
+        const qsizetype data = bytes.indexOf("<data>2024-03-");
+        if (data >= 0)
+            bytes.replace(data, 16, "<data>2024-04-02");
+        liquidacoes.resize(0);
+        liquidacoes.write(bytes);
+    }
+    QuandoAparecer<QPrintPreviewDialog>([&ok, &imagens](QPrintPreviewDialog* d) {
+        d->resize(1000, 760);
+        Esperar(800);
+        ok = Salvar(d, imagens + u"verificacao-remessa.png"_s) && ok;
+        d->reject();
+    });
+    gerador->btnVerificarClick();
 
     // The entities window from the main window's "Entidades", on the third entity's type.
     QuandoAparecer<TFrmEntidades>([&ok, &imagens](TFrmEntidades* d) {

@@ -316,6 +316,10 @@ DefinicaoArquivo ArquivoConcBancaria()
     a.preparar = ReconstruirTabelas;
     a.sql = SqlConcBancaria;
     a.escrever = EscreverConcBancaria;
+    a.layout = {{layout::Cnpj(), layout::Digitos(u"banco"_s, 4), layout::Digitos(u"ag"_s, 6), layout::Texto(u"conta"_s),
+                 layout::Digitos(u"conc"_s, 4), layout::Digitos(u"tipo"_s, 2), layout::Data(u"dataop"_s, PeriodoData::AteFimDoMes),
+                 layout::Valor(u"val"_s), layout::Digitos(u"doc"_s, 2), layout::Texto(u"num"_s), layout::Texto(u"op"_s)},
+                {u"conc"_s, u"conta"_s}};
     return a;
 }
 

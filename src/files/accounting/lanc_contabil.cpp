@@ -353,6 +353,12 @@ DefinicaoArquivo ArquivoLancContabil()
         return false;
     };
     a.fonte = [](TdmGerador& g) -> std::unique_ptr<FonteRegistros> { return std::make_unique<FonteLancContabil>(g); };
+    const QStringList simNao{u"S"_s, u"N"_s};
+    a.layout = {{layout::Cnpj(), layout::Digitos(u"num"_s, 16), layout::Data(u"data"_s, PeriodoData::Mes), layout::Digitos(u"cod"_s, 9),
+                 layout::Texto(u"ccc"_s, true), layout::Codigo(u"tipo"_s, {u"01"_s, u"02"_s, u"00"_s}), layout::Texto(u"his"_s),
+                 layout::Valor(u"val"_s), layout::Codigo(u"est"_s, simNao), layout::Codigo(u"asf"_s, {u"P"_s, u"F"_s}, true),
+                 layout::Codigo(u"manual"_s, simNao)},
+                {u"num"_s, u"cod"_s}};
     return a;
 }
 

@@ -5,6 +5,8 @@
 #include "format/moeda.h"
 #include "format/ret.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace tcero {
 
 namespace {
@@ -194,17 +196,40 @@ void EscreverEstornoEmpenho(IZavXmlSaxBuilder& xml, const FbLinha& l)
     Tag(xml, QStringLiteral("val"), ValorAbsoluto(Campo(l, "VADEM")));
 }
 
+LayoutRegistro LayoutEmpenhos()
+{
+    using namespace layout;
+    const QStringList tipos{u"01"_s, u"02"_s, u"03"_s};
+    return {{Cnpj(), Digitos(u"num"_s, 16), Texto(u"cat"_s), Texto(u"nat"_s), Texto(u"mod"_s), Texto(u"elem"_s), Texto(u"sub"_s),
+             Texto(u"iduso"_s), Texto(u"dest"_s), Digitos(u"espdest"_s, 3), Codigo(u"acao"_s, tipos), Texto(u"proj"_s),
+             Valor(u"val"_s), Texto(u"his"_s), Codigo(u"tipo"_s, tipos), Data(u"data"_s, PeriodoData::MesOuAnterioresEmJaneiro),
+             Texto(u"edital"_s), Texto(u"contrato"_s), Texto(u"convenio"_s), Codigo(u"pessoa"_s, tipos), Digitos(u"credor"_s, 14),
+             Codigo(u"pc"_s, {u"S"_s, u"N"_s})},
+            {u"num"_s}};
+}
+
+LayoutRegistro LayoutEstornoEmpenho()
+{
+    using namespace layout;
+    return {{Cnpj(), Digitos(u"emp"_s, 16), Digitos(u"num"_s, 16), Data(u"data"_s, PeriodoData::Mes), Texto(u"motivo"_s), Valor(u"val"_s)},
+            {u"num"_s, u"emp"_s}};
+}
+
 } // namespace
 
 DefinicaoArquivo ArquivoEmpenhos()
 {
-    return {QStringLiteral("Empenhos"), QStringLiteral("EMPENHOS"), QStringLiteral("Empenhos"), SqlEmpenhos, EscreverEmpenho, EmpenhosMSG};
+    DefinicaoArquivo a{QStringLiteral("Empenhos"), QStringLiteral("EMPENHOS"), QStringLiteral("Empenhos"), SqlEmpenhos, EscreverEmpenho, EmpenhosMSG};
+    a.layout = LayoutEmpenhos();
+    return a;
 }
 
 DefinicaoArquivo ArquivoEstornoEmpenho()
 {
-    return {QStringLiteral("EstornoEmpenho"), QStringLiteral("ESTORNO DE EMPENHOS"), QStringLiteral("EstornoEmpenho"), SqlEstornoEmpenho,
-            EscreverEstornoEmpenho, {}};
+    DefinicaoArquivo a{QStringLiteral("EstornoEmpenho"), QStringLiteral("ESTORNO DE EMPENHOS"), QStringLiteral("EstornoEmpenho"),
+                       SqlEstornoEmpenho, EscreverEstornoEmpenho, {}};
+    a.layout = LayoutEstornoEmpenho();
+    return a;
 }
 
 } // namespace tcero

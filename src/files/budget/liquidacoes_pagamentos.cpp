@@ -6,6 +6,8 @@
 #include "format/moeda.h"
 #include "format/ret.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace tcero {
 
 namespace {
@@ -114,6 +116,9 @@ DefinicaoArquivo ArquivoLiquidacao()
         Tag(xml, QStringLiteral("data"), Data(l[QStringLiteral("DATAE")]));
         Tag(xml, QStringLiteral("val"), Valor(l[QStringLiteral("VADEM")]));
     };
+    a.layout = {{layout::Cnpj(), layout::Digitos(u"emp"_s, 16), layout::Digitos(u"num"_s, 16), layout::Texto(u"his"_s),
+                 layout::Data(u"data"_s, PeriodoData::Mes), layout::Valor(u"val"_s)},
+                {u"emp"_s, u"num"_s}};
     return a;
 }
 
@@ -143,6 +148,9 @@ DefinicaoArquivo ArquivoEstornoLiquidacao()
         Tag(xml, QStringLiteral("motivo"), l[QStringLiteral("PRODU")]);
         Tag(xml, QStringLiteral("val"), ValorAbsoluto(l[QStringLiteral("VADEM")]));
     };
+    a.layout = {{layout::Cnpj(), layout::Digitos(u"emp"_s, 16), layout::Data(u"dataliq"_s), layout::Digitos(u"num"_s, 16),
+                 layout::Data(u"data"_s, PeriodoData::Mes), layout::Texto(u"motivo"_s), layout::Valor(u"val"_s)},
+                {u"emp"_s, u"num"_s}};
     return a;
 }
 
@@ -186,6 +194,11 @@ DefinicaoArquivo ArquivoPgtoDoEmpenho()
         Tag(xml, QStringLiteral("datapub"), DataOpcional(l, QStringLiteral("DATA_PUBLI")));
         Tag(xml, QStringLiteral("datapc"), DataPrestacaoContas(l));
     };
+    a.layout = {{layout::Cnpj(), layout::Digitos(u"emp"_s, 16), layout::Digitos(u"liq"_s, 16), layout::Digitos(u"num"_s, 16),
+                 layout::Data(u"data"_s, PeriodoData::Mes),
+                 layout::Codigo(u"tiporec"_s, {u"00"_s, u"01"_s, u"02"_s, u"03"_s, u"04"_s}), layout::Valor(u"val"_s),
+                 layout::DataOuVazia(u"dataexige"_s), layout::DataOuVazia(u"datapub"_s), layout::Data(u"datapc"_s)},
+                {u"emp"_s, u"num"_s}};
     return a;
 }
 
@@ -218,6 +231,9 @@ DefinicaoArquivo ArquivoEstornoPgtoDoEmpenho()
         Tag(xml, QStringLiteral("motivo"), l[QStringLiteral("PRODU")]);
         Tag(xml, QStringLiteral("val"), ValorAbsoluto(l[QStringLiteral("VALOR")]));
     };
+    a.layout = {{layout::Cnpj(), layout::Digitos(u"emp"_s, 16), layout::Data(u"datapag"_s), layout::Digitos(u"num"_s, 16),
+                 layout::Data(u"data"_s, PeriodoData::Mes), layout::Texto(u"motivo"_s), layout::Valor(u"val"_s)},
+                {u"emp"_s, u"num"_s}};
     return a;
 }
 

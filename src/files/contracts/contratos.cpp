@@ -6,6 +6,8 @@
 #include "format/datas.h"
 #include "format/ret.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace tcero {
 
 namespace {
@@ -52,25 +54,31 @@ QString SqlResponsavel(const char* tipo)
         .arg(QLatin1String(tipo));
 }
 
+/// The publication vehicles in the order of their codes 1 to 9: the texts written in `localpub`.
+const QStringList& VeiculosDePublicacao()
+{
+    static const QStringList veiculos{
+        u"DOU"_s,
+        u"Jornal de Grande Circulação Nacional"_s,
+        u"Outros sites"_s,
+        u"Jornal de Grande Circulação Regional/Municipal"_s,
+        u"DOE"_s,
+        u"Site da Administração Direta na Internet"_s,
+        u"DOM"_s,
+        u"Quadro ou mural de acesso público"_s,
+        u"DJE (Diário da Justiça Eletrônico)"_s,
+    };
+    return veiculos;
+}
+
 /// Vehicle text of a publication code. Each text is cast to VARCHAR so that the texts come back
 /// without the blank padding a CASE over literals of different lengths would add.
 QString SqlVeiculo()
 {
-    static const char* const kVeiculos[] = {
-        "DOU",
-        "Jornal de Grande Circulação Nacional",
-        "Outros sites",
-        "Jornal de Grande Circulação Regional/Municipal",
-        "DOE",
-        "Site da Administração Direta na Internet",
-        "DOM",
-        "Quadro ou mural de acesso público",
-        "DJE (Diário da Justiça Eletrônico)",
-    };
     QString sql = QStringLiteral("CASE Z.VEICPUB");
     int codigo = 1;
-    for (const char* texto : kVeiculos)
-        sql += QStringLiteral(" WHEN %1 THEN CAST('%2' AS VARCHAR(60))").arg(codigo++).arg(QString::fromUtf8(texto));
+    for (const QString& texto : VeiculosDePublicacao())
+        sql += QStringLiteral(" WHEN %1 THEN CAST('%2' AS VARCHAR(60))").arg(codigo++).arg(texto);
     return sql + QStringLiteral(" ELSE CAST('' AS VARCHAR(60)) END");
 }
 
@@ -201,14 +209,25 @@ bool AcompanhamentoContratosMSG(TdmGerador& g, const FbLinha& l)
 
 DefinicaoArquivo ArquivoRolContratos()
 {
-    return {QStringLiteral("RolContratos"), QStringLiteral("ROL DE CONTRATOS"), QStringLiteral("RolContratos"), SqlRolContratos,
-            EscreverContrato, RolContratosMSG};
+    using namespace layout;
+    DefinicaoArquivo a{QStringLiteral("RolContratos"), QStringLiteral("ROL DE CONTRATOS"), QStringLiteral("RolContratos"), SqlRolContratos,
+                       EscreverContrato, RolContratosMSG};
+    a.layout = {{Cnpj(), Texto(u"processo"_s), Texto(u"anoproc"_s), Texto(u"contrato"_s), Digitos(u"contratado"_s, 14),
+                 Texto(u"objeto"_s), Valor(u"valini"_s), Data(u"datavig"_s), Data(u"datapub"_s),
+                 Codigo(u"localpub"_s, VeiculosDePublicacao()), Digitos(u"gestor"_s, 11), Digitos(u"fiscal"_s, 11)},
+                {u"contrato"_s}};
+    return a;
 }
 
 DefinicaoArquivo ArquivoAcompanhamentoContratos()
 {
-    return {QStringLiteral("AcompanhamentoContratos"), QStringLiteral("ACOMPANHAMENTO DE CONTRATOS"), QStringLiteral("AcompanhamentoContratos"),
-            SqlAcompanhamentoContratos, EscreverAditivo, AcompanhamentoContratosMSG};
+    using namespace layout;
+    DefinicaoArquivo a{QStringLiteral("AcompanhamentoContratos"), QStringLiteral("ACOMPANHAMENTO DE CONTRATOS"),
+                       QStringLiteral("AcompanhamentoContratos"), SqlAcompanhamentoContratos, EscreverAditivo, AcompanhamentoContratosMSG};
+    a.layout = {{Cnpj(), Texto(u"contrato"_s), Texto(u"aditivo"_s), Texto(u"objeto"_s), Codigo(u"tipo"_s, {u"1"_s, u"2"_s, u"3"_s}),
+                 Valor(u"val"_s), Data(u"datavig"_s)},
+                {u"contrato"_s, u"aditivo"_s}};
+    return a;
 }
 
 } // namespace tcero

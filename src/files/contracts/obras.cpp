@@ -5,6 +5,8 @@
 #include "format/datas.h"
 #include "format/ret.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace tcero {
 
 namespace {
@@ -141,13 +143,27 @@ void EscreverAcompanhamentoObras(IZavXmlSaxBuilder& xml, const FbLinha& l)
 
 DefinicaoArquivo ArquivoRolObras()
 {
-    return {QStringLiteral("RolObras"), QStringLiteral("ROL DE OBRAS"), QStringLiteral("RolObras"), SqlRolObras, EscreverRolObras, RolObrasMSG};
+    using namespace layout;
+    DefinicaoArquivo a{QStringLiteral("RolObras"), QStringLiteral("ROL DE OBRAS"), QStringLiteral("RolObras"), SqlRolObras, EscreverRolObras,
+                       RolObrasMSG};
+    a.layout = {{Cnpj(), Texto(u"contrato"_s), Texto(u"bem"_s), Texto(u"desc"_s), Digitos(u"tipo"_s, 2), Digitos(u"unidmedida"_s, 1),
+                 Valor(u"tamanho"_s), Digitos(u"setor"_s, 2), Digitos(u"tiposerv"_s, 1), Texto(u"endereco"_s), Texto(u"bairro"_s),
+                 Texto(u"municipio"_s), Digitos(u"cep"_s, 8), Valor(u"lat"_s), Valor(u"long"_s), Texto(u"linkpub"_s),
+                 Digitos(u"arttipo"_s, 1), Texto(u"artnum"_s), DataOuVazia(u"artdata"_s), Texto(u"artcpf"_s), Texto(u"artregistro"_s),
+                 Digitos(u"artconselho"_s, 1), Texto(u"cei"_s)},
+                {u"contrato"_s, u"desc"_s}};
+    return a;
 }
 
 DefinicaoArquivo ArquivoAcompanhamentoObras()
 {
-    return {QStringLiteral("AcompanhamentoObras"), QStringLiteral("ACOMPANHAMENTO DE OBRAS"), QStringLiteral("AcompanhamentoObras"),
-            SqlAcompanhamentoObras, EscreverAcompanhamentoObras, {}};
+    using namespace layout;
+    DefinicaoArquivo a{QStringLiteral("AcompanhamentoObras"), QStringLiteral("ACOMPANHAMENTO DE OBRAS"), QStringLiteral("AcompanhamentoObras"),
+                       SqlAcompanhamentoObras, EscreverAcompanhamentoObras, {}};
+    a.layout = {{Cnpj(), Texto(u"contrato"_s), Texto(u"situacao"_s), Texto(u"medicaonum"_s), Valor(u"medicaoval"_s),
+                 Valor(u"medicaoperc"_s), Data(u"medicaodata"_s, PeriodoData::Mes)},
+                {u"contrato"_s, u"medicaonum"_s}};
+    return a;
 }
 
 } // namespace tcero

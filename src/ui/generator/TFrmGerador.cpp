@@ -12,8 +12,10 @@
 #include "report/RenderizadorRelatorioErros.h"
 #include "ui/common/TDMImg.h"
 #include "ui/common/componentes.h"
+#include "verification/relatorio_verificacao.h"
 
 #include <QAbstractTableModel>
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -366,6 +368,11 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     btnLog->setObjectName(u"btnLog"_s);
     btnLog->setIconSize(QSize(26, 26));
     btnLog->setEnabled(false);
+    btnVerificar = new QPushButton(DMImg().ImgGeral26x26.value(1), u"Verificar Remessa"_s, pagina);
+    btnVerificar->setObjectName(u"btnVerificar"_s);
+    btnVerificar->setIconSize(QSize(26, 26));
+    btnVerificar->setToolTip(u"Confere os arquivos da última geração com o layout, entre si e com a base de dados."_s);
+    btnVerificar->setEnabled(false);
     lblSequencia_Condia_TCE = new QLabel(pagina);
     lblSequencia_Condia_TCE->setObjectName(u"lblSequencia_Condia_TCE"_s);
     BtnGerar = new QPushButton(DMImg().ImgGeral26x26.value(0), u"&Gerar Arquivos"_s, pagina);
@@ -375,15 +382,17 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     BtnCancelar->setObjectName(u"BtnCancelar"_s);
     BtnCancelar->setIconSize(QSize(26, 26));
     botoes->addWidget(btnLog);
+    botoes->addWidget(btnVerificar);
     botoes->addWidget(lblSequencia_Condia_TCE, 1);
     botoes->addWidget(BtnGerar);
     botoes->addWidget(BtnCancelar);
     layout->addLayout(botoes);
     QObject::connect(btnLog, &QPushButton::clicked, this, [this] { btnLogClick(); });
+    QObject::connect(btnVerificar, &QPushButton::clicked, this, [this] { btnVerificarClick(); });
     QObject::connect(BtnGerar, &QPushButton::clicked, this, [this] { BtnGerarClick(); });
     QObject::connect(BtnCancelar, &QPushButton::clicked, this, [this] { BtnCancelarClick(); });
 
-    FEntradas = {CbMes, edCaminho, btnAbrir, ckPastas, edEmpresa, btnEntidade, EdCodAudesp, BtnGerar, btnLog};
+    FEntradas = {CbMes, edCaminho, btnAbrir, ckPastas, edEmpresa, btnEntidade, EdCodAudesp, BtnGerar, btnLog, btnVerificar};
     return pagina;
 }
 
@@ -809,6 +818,7 @@ void TFrmGerador::BtnGerarClick()
     if (FExecutando)
         return;
     const bool logHabilitado = btnLog->isEnabled();
+    const bool verificarHabilitado = btnVerificar->isEnabled();
     Executando(true);
     dmGerador->setParar(false);
     std::exception_ptr erro;
@@ -837,6 +847,7 @@ void TFrmGerador::BtnGerarClick()
     lblStatus->clear();
     Executando(false);
     btnLog->setEnabled(logHabilitado);
+    btnVerificar->setEnabled(verificarHabilitado);
     repaint();
 
     if (erro) {
@@ -847,12 +858,60 @@ void TFrmGerador::BtnGerarClick()
         }
         return;
     }
+    FUltimaRemessa = ParametrosVerificacao{dmGerador->FiltroTela.EdCaminho, Mexer.toInt(), dmGerador->FiltroTela.Mes.toInt()};
+    FCodigoTceUltimaRemessa = dmGerador->FiltroTela.EdCodAudesp.trimmed();
+    btnVerificar->setEnabled(true);
+    const QString verificacao = AvisoDaVerificacao();
     if (*comErro) {
         btnLog->setEnabled(true);
-        uniMENSAGEM(u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"_s, TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK);
+        uniMENSAGEM(u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"_s + verificacao, TMsgDlgType::mtWarning,
+                    TMsgDlgBtn::mbOK);
     } else {
         btnLog->setEnabled(false);
-        Apresentador().Apresentar(Mensagem{u"Concluído."_s, u"Arquivos Gerados Com Sucesso!"_s, TMsgDlgType::mtInformation, TMsgDlgBtn::mbOK});
+        Apresentador().Apresentar(Mensagem{u"Concluído."_s, u"Arquivos Gerados Com Sucesso!"_s + verificacao,
+                                           verificacao.isEmpty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK});
+    }
+}
+
+QString TFrmGerador::AvisoDaVerificacao()
+{
+    try {
+        // Only the files this run wrote: a run of a few files does not report the others missing.
+        QStringList gerados;
+        for (const LinhaStatus& l : dmGerador->mtbGerando())
+            gerados << l.ELEMENTO + u".xml"_s;
+        const std::vector<Achado> todos = VerificarRemessaGerada();
+        const auto achados = std::count_if(todos.begin(), todos.end(), [&](const Achado& a) { return gerados.contains(a.arquivo); });
+        if (achados == 0)
+            return {};
+        return u"\r\rA verificação da remessa encontrou %1 problema(s): clique em Verificar Remessa para conferir antes de enviar."_s.arg(
+            achados);
+    } catch (const std::exception& e) {
+        return u"\r\rNão foi possível verificar a remessa: "_s + QString::fromUtf8(e.what());
+    }
+}
+
+std::vector<Achado> TFrmGerador::VerificarRemessaGerada()
+{
+    if (!FUltimaRemessa)
+        throw TceroError(u"Gere os arquivos antes de verificar a remessa."_s);
+    const DadosDaBase base = LerDadosDaBase(dmGerador->Banco(), FUltimaRemessa->ano, FUltimaRemessa->mes, FCodigoTceUltimaRemessa);
+    return VerificarRemessa(*FUltimaRemessa, base);
+}
+
+void TFrmGerador::btnVerificarClick()
+{
+    try {
+        const std::vector<Achado> achados = VerificarRemessaGerada();
+        if (achados.empty()) {
+            Apresentador().Apresentar(Mensagem{u"Verificar Remessa"_s, u"Nenhum problema encontrado na remessa de "_s + CbMes->currentText() + u"."_s,
+                                               TMsgDlgType::mtInformation, TMsgDlgBtn::mbOK});
+            return;
+        }
+        const DadosRelatorioErros dados = RelatorioDaVerificacao(achados, CabecalhoDoRelatorio(dmGerador->Banco(), Mexer));
+        CriarVisualizacaoErros(dados)->exec();
+    } catch (...) {
+        TratarExcecaoAtual();
     }
 }
 
@@ -878,10 +937,10 @@ std::unique_ptr<QPrintPreviewDialog> TFrmGerador::CriarVisualizacaoErros(const D
     auto impressora = std::make_shared<QPrinter>(QPrinter::HighResolution);
     impressora->setPageSize(QPageSize(QPageSize::A4));
     impressora->setPageOrientation(QPageLayout::Portrait);
-    impressora->setDocName(u"RELATORIO DE ERROS TCE-RO"_s);
+    impressora->setDocName(dados.titulo);
     auto visualizacao = std::make_unique<QPrintPreviewDialog>(impressora.get(), this);
     visualizacao->setObjectName(u"VisualizacaoErros"_s);
-    visualizacao->setWindowTitle(u"RELATORIO DE ERROS TCE-RO"_s);
+    visualizacao->setWindowTitle(dados.titulo);
     visualizacao->resize(900, 700);
     // The printer lives as long as the connection, that is as long as the dialog that prints on it.
     QObject::connect(visualizacao.get(), &QPrintPreviewDialog::paintRequested, visualizacao.get(),

@@ -1,15 +1,18 @@
 #pragma once
 // The generator window "Gerador de Arquivos XML": reference month, output folder (automatic or
 // chosen), accounting entity, the files to generate (with search), the run with its two progress
-// bars, status grid, Cancel and completion messages, the SQL log, and "Imprimir Erros". It owns
+// bars, status grid, Cancel and completion messages, the SQL log, "Imprimir Erros", and
+// "Verificar Remessa" (the check of the run's folder, its findings in the print preview). It owns
 // one TdmGerador for its whole life and remembers its choices in section "TCEROXML".
 
 #include "generator/TdmGerador.h"
+#include "verification/verificacao.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -72,6 +75,10 @@ public:
     void BtnGerarClick();
     void BtnCancelarClick();
     void btnLogClick();
+    void btnVerificarClick();
+    /// Checks the folder of the last run (its month and court code) against its layout, each
+    /// other and the database. Throws DatabaseError; TceroError before any run.
+    std::vector<Achado> VerificarRemessaGerada();
     void ProgressBar1(bool pAddTotal, bool pInc, int pTotal);
     void ProgressBar2(bool pAddTotal, bool pInc, int pTotal);
 
@@ -112,6 +119,7 @@ public:
     QProgressBar* GParte;
     QProgressBar* GTodos;
     QPushButton* btnLog;
+    QPushButton* btnVerificar;
     QPushButton* BtnGerar;
     QPushButton* BtnCancelar;
     QLabel* lblSequencia_Condia_TCE;
@@ -140,12 +148,17 @@ private:
     void Executando(bool executando);
     static void Progresso(QProgressBar* barra, bool pAddTotal, bool pInc, int pTotal);
     void ProcessarEventos();
+    /// The sentence the completion message gets when the check of the run's folder finds problems
+    /// in the files the run wrote.
+    QString AvisoDaVerificacao();
 
     TModeloStatus* FModelo;
     std::vector<QCheckBox*> FCaixasArquivo;
     std::vector<QWidget*> FEntradas;   // disabled while a run is in progress
     bool FMostrado = false;
     bool FExecutando = false;
+    std::optional<ParametrosVerificacao> FUltimaRemessa;  // folder and month of the last run
+    QString FCodigoTceUltimaRemessa;
 };
 
 } // namespace tcero

@@ -1,0 +1,44 @@
+#pragma once
+// A submission folder as the check reads it: for each file kind, whether its file is there,
+// whether it starts with the exact bytes every submission file starts with, whether it is
+// well-formed XML, its MesAnoMovimento, and its records (element name and children, in order).
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace tcero {
+
+/// One record element of a file: its position (1 = first record) and its children as read.
+struct RegistroLido {
+    int numero = 0;
+    QString elemento;                                   // name of the record element
+    std::vector<std::pair<QString, QString>> campos;    // child element -> text, in file order
+    bool aninhado = false;                              // a child had children of its own
+
+    /// Text of the first child with that name, or an empty text when there is none.
+    QString valor(const QString& nome) const;
+    bool tem(const QString& nome) const;
+};
+
+struct ArquivoLido {
+    QString tipo;              // file kind ("Empenhos")
+    QString nome;              // file name ("Empenhos.xml")
+    bool existe = false;
+    bool cabecalhoCorreto = false;   // BOM, declaration, CR LF, "<Raiz>"
+    QString erroXml;           // empty when well-formed, else the reader's message
+    qint64 linhaErroXml = 0;
+    bool temMesAno = false;
+    QString mesAno;            // text of MesAnoMovimento
+    std::vector<RegistroLido> registros;
+};
+
+/// The bytes every submission file starts with.
+QByteArray CabecalhoRemessa();
+
+/// Reads `pasta`/`tipo`.xml. A missing file gives existe = false; one that is not well-formed
+/// keeps the records read before the error.
+ArquivoLido LerArquivoRemessa(const QString& pasta, const QString& tipo);
+
+} // namespace tcero

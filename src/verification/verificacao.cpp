@@ -1,0 +1,614 @@
+#include "verification/verificacao.h"
+
+#include "verification/remessa.h"
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tcero {
+
+namespace {
+
+const QString kBalancete = u"BalanceteVerificacao"_s;
+const QString kLancamentos = u"LancContabil"_s;
+const QString kEmpenhos = u"Empenhos"_s;
+const QString kEstornoEmpenho = u"EstornoEmpenho"_s;
+const QString kLiquidacao = u"Liquidacao"_s;
+const QString kEstornoLiquidacao = u"EstornoLiquidacao"_s;
+const QString kPagamento = u"PgtoDoEmpenho"_s;
+const QString kEstornoPagamento = u"EstornoPgtoDoEmpenho"_s;
+const QString kRolContratos = u"RolContratos"_s;
+const QString kAcompContratos = u"AcompanhamentoContratos"_s;
+const QString kRolObras = u"RolObras"_s;
+const QString kAcompObras = u"AcompanhamentoObras"_s;
+
+const QString kRefazer = u"Corrija o dado na origem e gere o arquivo de novo; não altere os arquivos da remessa fora do programa."_s;
+
+bool SoDigitos(QStringView t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+/// A date of the files: "yyyy-mm-dd" that exists.
+std::optional<QDate> DataDoArquivo(const QString& t)
+{
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-' || !SoDigitos(QStringView(t).left(4)) || !SoDigitos(QStringView(t).mid(5, 2))
+        || !SoDigitos(QStringView(t).mid(8, 2)))
+        return std::nullopt;
+    const QDate d(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+    return d.isValid() ? std::optional(d) : std::nullopt;
+}
+
+/// An amount of the files: optional "-", digits, "." and two decimals.
+bool ValorValido(const QString& t)
+{
+    static const QRegularExpression valor(u"^-?[0-9]+\\.[0-9]{2}$"_s);
+    return valor.match(t).hasMatch();
+}
+
+/// The amount of a field, zero when it is not an amount (the layout check reports that).
+Moeda Valor(const RegistroLido& r, const QString& campo)
+{
+    const QString t = r.valor(campo);
+    if (!ValorValido(t))
+        return {};
+    return Moeda::TentarDeTexto(QString(t).replace(u'.', u',')).value_or(Moeda());
+}
+
+QString Dinheiro(Moeda m)
+{
+    return m.TextoDuasCasas();
+}
+
+QString Competencia(int mes, int ano)
+{
+    return u"%1/%2"_s.arg(mes, 2, 10, QLatin1Char('0')).arg(ano);
+}
+
+class Verificador {
+public:
+    Verificador(const ParametrosVerificacao& p, const DadosDaBase& base) : P(p), Base(base)
+    {
+        Inicio = QDate(p.ano, p.mes, 1);
+        Fim = Inicio.addMonths(1).addDays(-1);
+    }
+
+    std::vector<Achado> Executar()
+    {
+        for (const DefinicaoArquivo& d : FTipos) {
+            FOrdem.insert(d.tipo + u".xml"_s, static_cast<int>(FOrdem.size()));
+            FArquivos.emplace(d.tipo, LerArquivoRemessa(P.pasta, d.tipo));
+        }
+        for (const DefinicaoArquivo& d : FTipos)
+            VerificarArquivo(d, FArquivos[d.tipo]);
+        VerificarBalancete();
+        VerificarLancamentos();
+        VerificarLancamentosContraBalancete();
+        VerificarExecucaoOrcamentaria();
+        VerificarContratosEObras();
+        FecharAgrupados();
+        std::stable_sort(FAchados.begin(), FAchados.end(), [this](const Achado& a, const Achado& b) {
+            const int oa = FOrdem.value(a.arquivo), ob = FOrdem.value(b.arquivo);
+            return oa != ob ? oa < ob : a.registro < b.registro;
+        });
+        return std::move(FAchados);
+    }
+
+private:
+    // ---- findings ----------------------------------------------------------------------------
+
+    void Registrar(const ArquivoLido& a, const RegistroLido* r, const QString& chave, const QString& problema, const QString& solucao)
+    {
+        FAchados.push_back({a.nome, r ? r->numero : 0, chave, problema, solucao});
+    }
+
+    /// The same problem on many records (a whole file of a foreign CNPJ, a field wrong in every
+    /// record) is one finding: the first record, and how many more have it.
+    void RegistrarAgrupado(const QString& grupo, const ArquivoLido& a, const RegistroLido& r, const QString& chave, const QString& problema,
+                           const QString& solucao)
+    {
+        const QString k = a.nome + u'\x1f' + grupo;
+        if (auto it = FGrupos.find(k); it != FGrupos.end()) {
+            ++it.value();
+            return;
+        }
+        FGrupos.insert(k, 0);
+        FIndiceGrupo.insert(k, FAchados.size());
+        Registrar(a, &r, chave, problema, solucao);
+    }
+
+    void FecharAgrupados()
+    {
+        for (auto it = FGrupos.cbegin(); it != FGrupos.cend(); ++it)
+            if (it.value() > 0)
+                FAchados[FIndiceGrupo.value(it.key())].problema +=
+                    u" O mesmo ocorre em mais %1 registro(s) deste arquivo."_s.arg(it.value());
+    }
+
+    /// "num 2024000000000123 emp ..." from the layout's key elements.
+    static QString Chave(const DefinicaoArquivo& d, const RegistroLido& r)
+    {
+        QStringList partes;
+        for (const QString& c : d.layout.chave)
+            partes << c + u' ' + r.valor(c);
+        return partes.join(u' ');
+    }
+
+    QString ChaveDe(const QString& tipo, const RegistroLido& r) const
+    {
+        for (const DefinicaoArquivo& d : FTipos)
+            if (d.tipo == tipo)
+                return Chave(d, r);
+        return {};
+    }
+
+    // ---- one file: presence, bytes, XML, month, entities, layout, dates --------------------------
+
+    void VerificarArquivo(const DefinicaoArquivo& d, const ArquivoLido& a)
+    {
+        const QString competencia = Competencia(P.mes, P.ano);
+        if (!a.existe) {
+            Registrar(a, nullptr, {}, u"Arquivo %1 não encontrado na pasta da remessa de %2."_s.arg(a.nome, competencia),
+                      u"Gere o arquivo %1 do mês (Gerar Arquivos, com \"%2\" marcado) na mesma pasta dos demais e verifique de novo."_s
+                          .arg(a.nome, d.tipo));
+            return;
+        }
+        if (!a.cabecalhoCorreto)
+            Registrar(a, nullptr, {},
+                      u"O arquivo não começa com os bytes de um arquivo da remessa (marca UTF-8, declaração XML, quebra de linha e <Raiz>)."_s,
+                      u"Gere o arquivo de novo pelo programa; não o abra e grave em outro editor."_s);
+        if (!a.erroXml.isEmpty())
+            Registrar(a, nullptr, {},
+                      u"XML malformado ou incompleto na linha %1 (%2): o tribunal recusa o arquivo inteiro."_s.arg(a.linhaErroXml).arg(a.erroXml),
+                      u"Gere o arquivo de novo: um arquivo cortado (disco cheio, cópia interrompida) ou alterado fora do programa não é aceito."_s);
+        const QString esperado = Fim.toString(u"yyyy-MM-dd"_s);
+        if (!a.temMesAno)
+            Registrar(a, nullptr, {}, u"Falta o elemento MesAnoMovimento logo após <Raiz>."_s, u"Gere o arquivo de novo pelo programa."_s);
+        else if (a.mesAno != esperado)
+            Registrar(a, nullptr, u"MesAnoMovimento"_s,
+                      u"MesAnoMovimento é \"%1\"; para a remessa de %2 deve ser %3 (último dia do mês)."_s.arg(a.mesAno, competencia, esperado),
+                      u"Os arquivos da pasta são de outro mês: gere a remessa de %1 de novo nesta pasta, ou verifique a pasta do mês certo."_s
+                          .arg(competencia));
+        for (const RegistroLido& r : a.registros)
+            VerificarRegistro(d, a, r);
+    }
+
+    void VerificarRegistro(const DefinicaoArquivo& d, const ArquivoLido& a, const RegistroLido& r)
+    {
+        const QString chave = Chave(d, r);
+        if (r.elemento != d.elemento) {
+            RegistrarAgrupado(u"elemento"_s, a, r, chave,
+                              u"Registro <%1> onde o layout pede <%2>."_s.arg(r.elemento, d.elemento), kRefazer);
+            return;
+        }
+        if (r.aninhado)
+            RegistrarAgrupado(u"aninhado"_s, a, r, chave, u"Registro com elementos dentro de um campo; o layout só tem campos simples."_s,
+                              kRefazer);
+        const QString cnpj = r.valor(u"cnpj"_s);
+        if (r.tem(u"cnpj"_s) && !Base.cnpjs.contains(cnpj))
+            RegistrarAgrupado(u"cnpj:"_s + cnpj, a, r, chave,
+                              u"CNPJ %1 não é de uma entidade do Código TCE RO da remessa."_s.arg(cnpj.isEmpty() ? u"(vazio)"_s : cnpj),
+                              u"Confira o CNPJ (CGC) da entidade em TABEMPRESA e o seu Código TCE RO (Configurações >> Entidades); "
+                              "gere a remessa de novo só com as entidades do código."_s);
+        VerificarLayout(d, a, r, chave);
+    }
+
+    void VerificarLayout(const DefinicaoArquivo& d, const ArquivoLido& a, const RegistroLido& r, const QString& chave)
+    {
+        std::size_t i = 0;
+        for (std::size_t n = 0; n < d.layout.campos.size(); ++n) {
+            const CampoLayout& c = d.layout.campos[n];
+            if (i < r.campos.size() && r.campos[i].first == c.nome) {
+                VerificarForma(a, r, chave, c, r.campos[i].second);
+                ++i;
+                continue;
+            }
+            if (c.opcional)
+                continue;
+            RegistrarAgrupado(u"ordem:"_s + c.nome, a, r, chave,
+                              u"Falta o elemento <%1> na posição %2 do registro (ausente ou fora da ordem do layout)."_s.arg(c.nome).arg(n + 1),
+                              kRefazer);
+            return;
+        }
+        if (i < r.campos.size())
+            RegistrarAgrupado(u"sobra:"_s + r.campos[i].first, a, r, chave,
+                              u"Elemento <%1> não previsto no layout nessa posição."_s.arg(r.campos[i].first), kRefazer);
+    }
+
+    void VerificarForma(const ArquivoLido& a, const RegistroLido& r, const QString& chave, const CampoLayout& c, const QString& v)
+    {
+        const auto errado = [&](const QString& como) {
+            RegistrarAgrupado(u"forma:"_s + c.nome, a, r, chave, u"<%1> = \"%2\": %3"_s.arg(c.nome, v, como), kRefazer);
+        };
+        switch (c.forma) {
+        case FormaCampo::Texto:
+            return;
+        case FormaCampo::Cnpj:
+        case FormaCampo::Digitos:
+            if (v.size() != c.largura || !SoDigitos(v))
+                errado(u"deve ter exatamente %1 dígitos."_s.arg(c.largura));
+            return;
+        case FormaCampo::DataOuVazia:
+            if (v.isEmpty())
+                return;
+            [[fallthrough]];
+        case FormaCampo::Data:
+            if (const auto data = DataDoArquivo(v); !data)
+                errado(u"não é uma data existente no formato AAAA-MM-DD."_s);
+            else
+                VerificarPeriodo(a, r, chave, c, *data);
+            return;
+        case FormaCampo::Valor:
+            if (!ValorValido(v))
+                errado(u"deve ser um valor com ponto e duas casas decimais (ex.: 1234.56)."_s);
+            return;
+        case FormaCampo::Codigo:
+            if (!c.valores.contains(v))
+                errado(u"fora da lista do layout (%1)."_s.arg(c.valores.join(u", "_s)));
+            return;
+        }
+    }
+
+    void VerificarPeriodo(const ArquivoLido& a, const RegistroLido& r, const QString& chave, const CampoLayout& c, QDate data)
+    {
+        bool dentro = true;
+        switch (c.periodo) {
+        case PeriodoData::Nenhum:
+            return;
+        case PeriodoData::Mes:
+            dentro = data >= Inicio && data <= Fim;
+            break;
+        case PeriodoData::AteFimDoMes:
+            dentro = data <= Fim;
+            break;
+        case PeriodoData::MesOuAnterioresEmJaneiro:
+            dentro = data <= Fim && (P.mes == 1 || data >= Inicio);
+            break;
+        }
+        if (!dentro)
+            RegistrarAgrupado(u"periodo:"_s + c.nome, a, r, chave,
+                              u"<%1> = %2 fora do mês de referência %3."_s.arg(c.nome, data.toString(u"yyyy-MM-dd"_s),
+                                                                               Competencia(P.mes, P.ano)),
+                              u"Confira a data do registro na base: a remessa de %1 só leva registros do mês. Gere a remessa do mês "
+                              "certo, ou corrija a data e gere de novo."_s.arg(Competencia(P.mes, P.ano)));
+    }
+
+    // ---- trial balance -----------------------------------------------------------------------
+
+    /// The file's nine characters are the court's first seven levels (1.1.1.1.1.2.2 digits); the
+    /// deeper levels of the state chart fall into the code of their seventh-level ancestor, so
+    /// the trial balance carries that code once per account of the subtree, first the ancestor
+    /// (the run lists the codes in order), which holds the whole subtree's movement. A code counts
+    /// as analytic when it is an analytic account's code and no analytic account's code lies under
+    /// it at those seven levels.
+    static QSet<QString> CodigosAgregadores(const QSet<QString>& analiticas)
+    {
+        static constexpr int kFimDoNivel[] = {1, 2, 3, 4, 5, 7};
+        QSet<QString> agregadores;
+        for (const QString& cod : analiticas)
+            for (const int fim : kFimDoNivel) {
+                const QString ancestral = cod.left(fim).leftJustified(cod.size(), u'0');
+                if (ancestral != cod)
+                    agregadores.insert(ancestral);
+            }
+        return agregadores;
+    }
+
+    bool Analitica(const QString& cod) const { return Base.contasAnaliticas.contains(cod) && !FAgregadores.contains(cod); }
+
+    /// True for the first trial-balance record of its CNPJ and code (the subtree's ancestor).
+    static bool PrimeiroDaConta(QSet<QString>& contados, const RegistroLido& r)
+    {
+        const QString chave = ChaveCnpj(r.valor(u"cnpj"_s), r.valor(u"cod"_s));
+        if (contados.contains(chave))
+            return false;
+        contados.insert(chave);
+        return true;
+    }
+
+    void VerificarBalancete()
+    {
+        const ArquivoLido& a = FArquivos[kBalancete];
+        struct Totais {
+            Moeda debito, credito, saldo;
+            const RegistroLido* primeiro = nullptr;
+        };
+        std::map<QString, Totais> porCnpj;
+        QSet<QString> contados;
+        for (const RegistroLido& r : a.registros) {
+            const Moeda ini = Valor(r, u"saldoini"_s), cred = Valor(r, u"credito"_s), deb = Valor(r, u"debito"_s),
+                        fim = Valor(r, u"saldofim"_s);
+            const QString cod = r.valor(u"cod"_s);
+            if (ini + deb - cred != fim)
+                Registrar(a, &r, u"cod "_s + cod,
+                          u"saldoini (%1) + debito (%2) - credito (%3) = %4, diferente de saldofim (%5)."_s.arg(
+                              Dinheiro(ini), Dinheiro(deb), Dinheiro(cred), Dinheiro(ini + deb - cred), Dinheiro(fim)),
+                          u"Gere o balancete do mês de novo (os saldos são recalculados do diário); persistindo, confira os lançamentos "
+                          "da conta %1 no diário (CONDIA_TCE)."_s.arg(cod));
+            if (!Analitica(cod) || !PrimeiroDaConta(contados, r))
+                continue;
+            Totais& t = porCnpj[r.valor(u"cnpj"_s)];
+            t.debito += deb;
+            t.credito += cred;
+            t.saldo += fim;
+            if (!t.primeiro)
+                t.primeiro = &r;
+        }
+        for (const auto& [cnpj, t] : porCnpj) {
+            if (t.debito != t.credito)
+                Registrar(a, nullptr, u"cnpj "_s + cnpj,
+                          u"Nas contas analíticas do CNPJ %1 os débitos do mês (%2) diferem dos créditos (%3)."_s.arg(
+                              cnpj, Dinheiro(t.debito), Dinheiro(t.credito)),
+                          u"Há lançamento sem contrapartida no diário do mês: confira os lançamentos desbalanceados (Lançamentos "
+                          "Contábeis) e gere o balancete de novo."_s);
+            if (t.saldo != Moeda())
+                Registrar(a, nullptr, u"cnpj "_s + cnpj,
+                          u"Os saldos finais das contas analíticas do CNPJ %1 somam %2, e não zero."_s.arg(cnpj, Dinheiro(t.saldo)),
+                          u"Confira a abertura do exercício e os lançamentos sem contrapartida; gere o balancete de novo."_s);
+        }
+    }
+
+    // ---- accounting entries ------------------------------------------------------------------
+
+    /// The debit side ("02") and credit side ("01") of an entries record.
+    static DebitoCredito Lado(const RegistroLido& r)
+    {
+        const QString tipo = r.valor(u"tipo"_s);
+        const Moeda v = Valor(r, u"val"_s);
+        if (tipo == u"02")
+            return {v, {}};
+        if (tipo == u"01")
+            return {{}, v};
+        return {};
+    }
+
+    void VerificarLancamentos()
+    {
+        const ArquivoLido& a = FArquivos[kLancamentos];
+        struct Lancamento {
+            DebitoCredito soma;
+            const RegistroLido* primeiro = nullptr;
+        };
+        std::map<QString, Lancamento> porNumero;
+        for (const RegistroLido& r : a.registros) {
+            Lancamento& l = porNumero[r.valor(u"num"_s)];
+            const DebitoCredito lado = Lado(r);
+            l.soma.debito += lado.debito;
+            l.soma.credito += lado.credito;
+            if (!l.primeiro)
+                l.primeiro = &r;
+        }
+        for (const auto& [num, l] : porNumero)
+            if (l.soma.debito != l.soma.credito)
+                Registrar(a, l.primeiro, u"num "_s + num,
+                          u"Lançamento %1 com débitos (%2) diferentes dos créditos (%3)."_s.arg(num, Dinheiro(l.soma.debito),
+                                                                                              Dinheiro(l.soma.credito)),
+                          u"Confira as partidas do lançamento no diário (CONDIA_TCE, mesma data e evento) e gere os lançamentos de novo."_s);
+    }
+
+    void VerificarLancamentosContraBalancete()
+    {
+        struct Conta {
+            DebitoCredito balancete, lancamentos;
+            const RegistroLido* noBalancete = nullptr;
+            const RegistroLido* noDiario = nullptr;
+        };
+        std::map<QString, Conta> contas;
+        const ArquivoLido& balancete = FArquivos[kBalancete];
+        const ArquivoLido& lancamentos = FArquivos[kLancamentos];
+        if (!balancete.existe || !lancamentos.existe)
+            return;
+        QSet<QString> contados;
+        for (const RegistroLido& r : balancete.registros) {
+            const QString cod = r.valor(u"cod"_s);
+            if (!Analitica(cod) || !PrimeiroDaConta(contados, r))
+                continue;
+            Conta& c = contas[ChaveCnpj(r.valor(u"cnpj"_s), cod)];
+            c.balancete.debito += Valor(r, u"debito"_s);
+            c.balancete.credito += Valor(r, u"credito"_s);
+            if (!c.noBalancete)
+                c.noBalancete = &r;
+        }
+        for (const RegistroLido& r : lancamentos.registros) {
+            const QString cod = r.valor(u"cod"_s);
+            if (FAgregadores.contains(cod))
+                continue;
+            Conta& c = contas[ChaveCnpj(r.valor(u"cnpj"_s), cod)];
+            const DebitoCredito lado = Lado(r);
+            c.lancamentos.debito += lado.debito;
+            c.lancamentos.credito += lado.credito;
+            if (!c.noDiario)
+                c.noDiario = &r;
+        }
+        for (const auto& [chave, c] : contas) {
+            const DebitoCredito ajuste = Base.ajusteLancamentos.value(chave);
+            const Moeda debito = c.balancete.debito + ajuste.debito;
+            const Moeda credito = c.balancete.credito + ajuste.credito;
+            if (debito == c.lancamentos.debito && credito == c.lancamentos.credito)
+                continue;
+            const QString cod = chave.section(u'|', 1);
+            const ArquivoLido& onde = c.noBalancete ? balancete : lancamentos;
+            Registrar(onde, c.noBalancete ? c.noBalancete : c.noDiario, u"cod "_s + cod,
+                      u"Movimento da conta %1 (CNPJ %2) no balancete, nos mesmos tipos de lançamento do arquivo de lançamentos: "
+                      "débitos %3 e créditos %4; nos lançamentos contábeis do mês: débitos %5 e créditos %6."_s.arg(
+                          cod, chave.section(u'|', 0, 0), Dinheiro(debito), Dinheiro(credito), Dinheiro(c.lancamentos.debito),
+                          Dinheiro(c.lancamentos.credito)),
+                      u"Os dois arquivos devem sair da mesma geração: gere o balancete e os lançamentos do mês juntos, na mesma pasta; "
+                      "persistindo, confira os lançamentos da conta no diário (CONDIA_TCE)."_s);
+        }
+    }
+
+    // ---- budget execution --------------------------------------------------------------------
+
+    struct Estagios {
+        Moeda empenhado, estornado, liquidado, liquidacaoEstornada, pago, pagamentoEstornado;
+        bool noArquivoDeEmpenhos = false;
+        const RegistroLido* ultimaLiquidacao = nullptr;
+        const RegistroLido* ultimoEstornoEmpenho = nullptr;
+        const RegistroLido* ultimoPagamento = nullptr;
+        const RegistroLido* ultimoEstornoLiquidacao = nullptr;
+    };
+
+    static QString ChaveEmpenho(const RegistroLido& r, const QString& campo)
+    {
+        return ChaveCnpj(r.valor(u"cnpj"_s), r.valor(campo));
+    }
+
+    /// Each liquidation, payment and reversal must point at a commitment of the month's files or
+    /// of the database.
+    void ExigirEmpenho(const std::map<QString, Estagios>& estagios, const QString& tipo, const QString& oQue)
+    {
+        const ArquivoLido& a = FArquivos[tipo];
+        for (const RegistroLido& r : a.registros) {
+            const QString k = ChaveEmpenho(r, u"emp"_s);
+            const auto it = estagios.find(k);
+            if ((it != estagios.end() && it->second.noArquivoDeEmpenhos) || Base.empenhos.contains(k))
+                continue;
+            Registrar(a, &r, ChaveDe(tipo, r),
+                      u"%1 aponta para o empenho %2, que não está em Empenhos.xml nem na base."_s.arg(oQue, r.valor(u"emp"_s)),
+                      u"Confira na base o empenho de origem (DESPES.PKEMPA / PKEMP) e a entidade do empenho; gere o arquivo de novo."_s);
+        }
+    }
+
+    void VerificarExecucaoOrcamentaria()
+    {
+        std::map<QString, Estagios> estagios;
+        for (const RegistroLido& r : FArquivos[kEmpenhos].registros) {
+            Estagios& e = estagios[ChaveEmpenho(r, u"num"_s)];
+            e.empenhado += Valor(r, u"val"_s);
+            e.noArquivoDeEmpenhos = true;
+        }
+        const auto somar = [&](const QString& tipo, Moeda Estagios::*campo, const RegistroLido* Estagios::*ultimo) {
+            for (const RegistroLido& r : FArquivos[tipo].registros) {
+                Estagios& e = estagios[ChaveEmpenho(r, u"emp"_s)];
+                e.*campo += Valor(r, u"val"_s);
+                if (ultimo)
+                    e.*ultimo = &r;
+            }
+        };
+        somar(kEstornoEmpenho, &Estagios::estornado, &Estagios::ultimoEstornoEmpenho);
+        somar(kLiquidacao, &Estagios::liquidado, &Estagios::ultimaLiquidacao);
+        somar(kEstornoLiquidacao, &Estagios::liquidacaoEstornada, &Estagios::ultimoEstornoLiquidacao);
+        somar(kPagamento, &Estagios::pago, &Estagios::ultimoPagamento);
+        somar(kEstornoPagamento, &Estagios::pagamentoEstornado, nullptr);
+
+        ExigirEmpenho(estagios, kEstornoEmpenho, u"O estorno de empenho"_s);
+        ExigirEmpenho(estagios, kLiquidacao, u"A liquidação"_s);
+        ExigirEmpenho(estagios, kEstornoLiquidacao, u"O estorno de liquidação"_s);
+        ExigirEmpenho(estagios, kPagamento, u"O pagamento"_s);
+        ExigirEmpenho(estagios, kEstornoPagamento, u"O estorno de pagamento"_s);
+
+        for (auto& [k, e] : estagios) {
+            const auto base = Base.empenhos.constFind(k);
+            if (!e.noArquivoDeEmpenhos && base == Base.empenhos.cend())
+                continue; // reported above
+            if (base != Base.empenhos.cend()) {
+                const EmpenhoNaBase& b = *base;
+                e.empenhado += b.empenhadoAntes + (e.noArquivoDeEmpenhos ? Moeda() : b.empenhadoNoMes);
+                e.estornado += b.estornadoAntes;
+                e.liquidado += b.liquidadoAntes;
+                e.liquidacaoEstornada += b.liquidacaoEstornadaAntes;
+                e.pago += b.pagoAntes;
+                e.pagamentoEstornado += b.pagamentoEstornadoAntes;
+            }
+            const QString emp = k.section(u'|', 1);
+            const Moeda empenhoLiquido = e.empenhado - e.estornado;
+            const Moeda liquidacaoLiquida = e.liquidado - e.liquidacaoEstornada;
+            const Moeda pagamentoLiquido = e.pago - e.pagamentoEstornado;
+            if (liquidacaoLiquida > empenhoLiquido) {
+                const bool porLiquidacao = e.ultimaLiquidacao != nullptr;
+                const RegistroLido* r = porLiquidacao ? e.ultimaLiquidacao : e.ultimoEstornoEmpenho;
+                if (r) {
+                    const QString tipo = porLiquidacao ? kLiquidacao : kEstornoEmpenho;
+                    Registrar(FArquivos[tipo], r, ChaveDe(tipo, *r),
+                              u"Liquidações do empenho %1 até o fim do mês (%2, já descontados os estornos) acima do valor empenhado "
+                              "líquido de estornos (%3)."_s.arg(emp, Dinheiro(liquidacaoLiquida), Dinheiro(empenhoLiquido)),
+                              u"Confira o valor do empenho, seus estornos e as liquidações na execução da despesa; um estorno de empenho "
+                              "não pode deixar o empenho abaixo do que já foi liquidado."_s);
+                }
+            }
+            if (pagamentoLiquido > liquidacaoLiquida) {
+                const bool porPagamento = e.ultimoPagamento != nullptr;
+                const RegistroLido* r = porPagamento ? e.ultimoPagamento : e.ultimoEstornoLiquidacao;
+                if (r) {
+                    const QString tipo = porPagamento ? kPagamento : kEstornoLiquidacao;
+                    Registrar(FArquivos[tipo], r, ChaveDe(tipo, *r),
+                              u"Pagamentos do empenho %1 até o fim do mês (%2, já descontados os estornos) acima das liquidações "
+                              "líquidas de estornos (%3)."_s.arg(emp, Dinheiro(pagamentoLiquido), Dinheiro(liquidacaoLiquida)),
+                              u"Confira as parcelas pagas e as liquidações do empenho; só se paga o que foi liquidado."_s);
+                }
+            }
+        }
+    }
+
+    // ---- contracts and works -----------------------------------------------------------------
+
+    void VerificarReferencias(const QString& tipo, const QString& rol, const QSet<QString>& naBase, const QString& oQue,
+                              const QString& solucao)
+    {
+        QSet<QString> noRol;
+        for (const RegistroLido& r : FArquivos[rol].registros)
+            noRol.insert(ChaveCnpj(r.valor(u"cnpj"_s), r.valor(u"contrato"_s)));
+        const ArquivoLido& a = FArquivos[tipo];
+        for (const RegistroLido& r : a.registros) {
+            const QString k = ChaveCnpj(r.valor(u"cnpj"_s), r.valor(u"contrato"_s));
+            if (noRol.contains(k) || naBase.contains(k))
+                continue;
+            Registrar(a, &r, ChaveDe(tipo, r),
+                      oQue.arg(r.valor(u"contrato"_s).isEmpty() ? u"(vazio)"_s : r.valor(u"contrato"_s), rol + u".xml"_s), solucao);
+        }
+    }
+
+    void VerificarContratosEObras()
+    {
+        VerificarReferencias(kAcompContratos, kRolContratos, Base.contratos,
+                             u"O aditivo se refere ao contrato %1, que não está em %2 nem na base."_s,
+                             u"Confira o número do contrato no TCE-RO (CONTRATOS.SACOP, aba Complementos) do contrato do aditivo."_s);
+        VerificarReferencias(kAcompObras, kRolObras, Base.obras,
+                             u"A medição se refere à obra do contrato %1, que não está em %2 nem na base."_s,
+                             u"Confira o vínculo da obra com o contrato (Cadastro de Obras) e o número do contrato no TCE-RO."_s);
+    }
+
+    const ParametrosVerificacao& P;
+    const DadosDaBase& Base;
+    QDate Inicio, Fim;
+    const std::vector<DefinicaoArquivo>& FTipos = TiposDaRemessa();
+    const QSet<QString> FAgregadores = CodigosAgregadores(Base.contasAnaliticas);
+    std::map<QString, ArquivoLido> FArquivos; // references stay valid while it grows
+    QHash<QString, int> FOrdem;
+    std::vector<Achado> FAchados;
+    QHash<QString, int> FGrupos;
+    QHash<QString, std::size_t> FIndiceGrupo;
+};
+
+} // namespace
+
+const std::vector<DefinicaoArquivo>& TiposDaRemessa()
+{
+    return TdmGerador::Arquivos();
+}
+
+std::vector<Achado> VerificarRemessa(const ParametrosVerificacao& p, const DadosDaBase& base)
+{
+    return Verificador(p, base).Executar();
+}
+
+std::pair<int, int> MesDaRemessa(const QString& pasta)
+{
+    for (const DefinicaoArquivo& d : TiposDaRemessa()) {
+        const ArquivoLido a = LerArquivoRemessa(pasta, d.tipo);
+        if (const auto data = DataDoArquivo(a.mesAno))
+            return {data->month(), data->year()};
+    }
+    return {0, 0};
+}
+
+} // namespace tcero
