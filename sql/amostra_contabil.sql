@@ -240,7 +240,7 @@ INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO,
   FONINDUSO, FONGRUPO, FONCODIGO, FONRO)
   VALUES (104, 1, '05.03.2024', '621200000000000', 5, 201, 'REC-2024-0312', 'N', 0, 12.40,
   'Receita a classificar', 'F', 3, '99900001', '1', '5', '000', NULL);
--- The IPTU tax itself is posted on an account with an empty specification (kind 0).
+-- The IPTU tax itself is posted on an account with an empty ESPECIFIC (conta-corrente kind 0).
 INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF)
   VALUES (105, 1, '05.03.2024', '421120100000000', 5, 201, 'REC-2024-0310', 'N', 0, 1500.00,
   'Arrecadação de IPTU – guias de março', NULL);
@@ -364,7 +364,7 @@ INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO,
   'Liquidação de restos a pagar não processados – empenho 1876/2023', 'F', '1876', 2023);
 
 -- Controls (event 801): source, destination (no detail), project/activity, guarantees,
--- another unit, other controls, cash without specification, advances with a blank one.
+-- another unit, other controls, cash without ESPECIFIC, advances with a blank one.
 INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, EVENTO, CHAVE, ESTORNO, DEBIT, CREDI, DISCRI, ISF, FONINDUSO, FONGRUPO,
   FONCODIGO, FONRO)
   VALUES (191, 1, '27.03.2024', '711110100000000', 29, 801, 'CTL-2024-03', 'N', 1500.00, 0,
