@@ -184,7 +184,9 @@ INSERT INTO CADLICITACAO (NLICITACAO, NUMLIC, CODMOD, MASCMOD, ANOMOD) VALUES (4
 INSERT INTO CADLICITACAO (NLICITACAO, NUMLIC, CODMOD, MASCMOD, ANOMOD) VALUES (5, 5, 9, NULL, NULL);
 INSERT INTO CADLICITACAO (NLICITACAO, NUMLIC, CODMOD, MASCMOD, ANOMOD) VALUES (6, 6, 5, '4', '2024');
 
--- Contracts; number 2 is not yet registered at the court (empty SACOP: "Sem Contrato").
+-- Contracts; number 2 is not yet registered at the court (empty SACOP: "Sem Contrato"). Numbers 2
+-- and 4 were signed before March, so March's contracts list holds only the complete contracts of
+-- sql/amostra_contratos.sql.
 INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, OBJETO_COMPLETO, VALCON, DTASSI, VIGENF)
   VALUES (1, 1, 101, 2023, '045/2023', '0045/2023', '0123/2023',
   'Prestação de serviços contínuos de limpeza urbana, capina, roçagem e conservação de prédios públicos.',
@@ -192,7 +194,7 @@ INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, 
 INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, OBJETO_COMPLETO, VALCON, DTASSI, VIGENF)
   VALUES (2, 1, 102, 2024, '008/2024', '', '0088/2024',
   'Fornecimento parcelado de material de expediente para as secretarias municipais.',
-  25000.00, '01.03.2024', '31.12.2024');
+  25000.00, '26.02.2024', '31.12.2024');
 INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, OBJETO_COMPLETO, VALCON, DTASSI, VIGENF)
   VALUES (3, 1, 101, 2024, '011/2024', '0011/2024', '0031/2023',
   'Execução de pavimentação asfáltica, meio-fio e sarjeta no Bairro Jardim das Palmeiras.',
@@ -200,7 +202,7 @@ INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, 
 INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, OBJETO_COMPLETO, VALCON, DTASSI, VIGENF)
   VALUES (4, 4, 113, 2024, '006/2024', '0006/2024', '0045/2023',
   'Aquisição de ambulância tipo A (simples remoção) por adesão à ata de registro de preços.',
-  289000.00, '04.03.2024', '04.09.2024');
+  289000.00, '27.02.2024', '04.09.2024');
 
 -- Agreements with their accountability type; number 3 has no court number ("Sem Convênio").
 INSERT INTO CADCONV (CONVENIO, NUMCONV_PADRAOTCE, TIPOPRES) VALUES (1, '0034/2023', '1 - PRESTAÇÃO DE CONTAS FINAL');
@@ -407,8 +409,10 @@ INSERT INTO DESPES (PKEMP, NEMPG, DATAE, ANO_RESTO, FICHA, VADEM, CATEC_ANT, CFP
   'Resto a pagar de 2023 – exames laboratoriais de dezembro', 'OR', 'ES', 111, NULL, NULL, NULL, NULL, NULL);
 
 -- March reversals: partial (-150,00) of a March commitment; of a February commitment; of a
--- carried-over commitment of 2023; of a commitment that no longer exists; on the extra-budgetary
--- line 3211... (reported) and on the withholding line (not reported); of the Chamber.
+-- carried-over commitment of 2023; on the extra-budgetary line 3211... (reported) and on the
+-- withholding line (not reported); of the Chamber. April: the reversal of a commitment that no
+-- longer exists (written with an empty year and twelve zeros, which the court refuses: April is the
+-- sample's month with data problems the submission check finds).
 INSERT INTO DESPES (PKEMP, NEMPG, DATAE, ANO_RESTO, FICHA, VADEM, CATEC_ANT, CFPRO_ANT, FRI, FRG, FRC, DESDOBRO, ELEMENTO, PRODU, TPEM, TPEM_RESTO, CODIF, NUMLIC, PROCLIC, CONTRATO, CONVENIO, PKEMPA)
   VALUES (60, 70, '20.03.2024', NULL, 2, -150.00, NULL, NULL, NULL, NULL, NULL, '01', '30',
   'Anulação parcial do empenho nº 43/2024 – item entregue em quantidade menor', 'OR', NULL, 102, NULL, NULL, NULL, NULL, 23);
@@ -419,7 +423,7 @@ INSERT INTO DESPES (PKEMP, NEMPG, DATAE, ANO_RESTO, FICHA, VADEM, CATEC_ANT, CFP
   VALUES (62, 72, '22.03.2024', 2023, 1, -350.00, NULL, NULL, NULL, NULL, NULL, '01', '39',
   'Cancelamento parcial do resto a pagar nº 2587/2023', NULL, 'OR', 115, NULL, NULL, NULL, NULL, 901);
 INSERT INTO DESPES (PKEMP, NEMPG, DATAE, ANO_RESTO, FICHA, VADEM, CATEC_ANT, CFPRO_ANT, FRI, FRG, FRC, DESDOBRO, ELEMENTO, PRODU, TPEM, TPEM_RESTO, CODIF, NUMLIC, PROCLIC, CONTRATO, CONVENIO, PKEMPA)
-  VALUES (63, 73, '25.03.2024', NULL, 2, -90.00, NULL, NULL, NULL, NULL, NULL, '01', '30',
+  VALUES (63, 73, '25.04.2024', NULL, 2, -90.00, NULL, NULL, NULL, NULL, NULL, '01', '30',
   'Anulação de empenho cujo registro de origem foi excluído', 'OR', NULL, 102, NULL, NULL, NULL, NULL, 9999);
 INSERT INTO DESPES (PKEMP, NEMPG, DATAE, ANO_RESTO, FICHA, VADEM, CATEC_ANT, CFPRO_ANT, FRI, FRG, FRC, DESDOBRO, ELEMENTO, PRODU, TPEM, TPEM_RESTO, CODIF, NUMLIC, PROCLIC, CONTRATO, CONVENIO, PKEMPA)
   VALUES (64, 74, '26.03.2024', NULL, 91, -200.00, NULL, NULL, NULL, NULL, NULL, '01', '01',
@@ -470,11 +474,13 @@ INSERT INTO DESLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, PRODU, VADEM) VALUES (902, 1,
 INSERT INTO DESLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, PRODU, VADEM) VALUES (55, 1, NULL, '28.03.2024', 'Nota fiscal nº 2.996 – exames laboratoriais de dezembro de 2023', 3300.00);
 
 -- March liquidation reversals: -80,00 of a February liquidation (filtered by the reversal's own
--- date), of a March liquidation, of the health fund, on the 3211... line (reported) and on the
--- withholding line (not reported).
+-- date), of a March liquidation, of the health fund, of the Chamber's travel allowance (returned:
+-- commitment, liquidation and payment reversed by the same -60,00), on the 3211... line (reported)
+-- and on the withholding line (not reported).
 INSERT INTO DESLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, PRODU, VADEM) VALUES (11, 2, 1, '05.03.2024', 'Estorno parcial – devolução de resmas de papel com defeito', -80.00);
 INSERT INTO DESLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, PRODU, VADEM) VALUES (20, 2, 1, '22.03.2024', 'Estorno parcial – glosa por falta de material de limpeza', -400.00);
 INSERT INTO DESLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, PRODU, VADEM) VALUES (34, 2, 1, '25.03.2024', 'Estorno parcial – medicamento devolvido por avaria', -35.50);
+INSERT INTO DESLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, PRODU, VADEM) VALUES (35, 2, 1, '27.03.2024', 'Estorno parcial de diárias – retorno antecipado do vereador', -60.00);
 INSERT INTO DESLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, PRODU, VADEM) VALUES (38, 2, 1, '28.03.2024', 'Estorno parcial – pensão lançada a maior', -200.00);
 INSERT INTO DESLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, PRODU, VADEM) VALUES (39, 2, 1, '27.03.2024', 'Estorno parcial das consignações', -100.00);
 

@@ -1,7 +1,8 @@
 /*
- * Contracts of the sample municipality (São João do Guaporé, RO) for March 2024: contracts signed
- * in the month with their publications and responsible people, and amendments entered in the
- * month. Loaded after sql/amostra.sql in the same isql session (SET NAMES UTF8); it uses that
+ * Contracts of the sample municipality (São João do Guaporé, RO) for March and April 2024:
+ * contracts signed in the month with their publications and responsible people, and amendments
+ * entered in the month. March's are complete (its submission passes every check); the ones with
+ * data problems are April's. Loaded after sql/amostra.sql in the same isql session (SET NAMES UTF8); it uses that
  * file's entities (1 Prefeitura 1412, 2 Câmara 1413, 4 Fundo de Saúde 1415, 5 SAAE without a
  * court code) and suppliers (DESFOR 101-119; 107 has no CPF/CNPJ). Every name and document is
  * invented. Keys: contracts 9001-9007, responsible people and publications 9001 up.
@@ -10,15 +11,15 @@
  *   9001  complete and clean; two publications (the lower code, vehicle 7 "DOM", is written); two
  *         managers (the later one, 104, wins); a manager of another register (CAD 'A') ignored.
  *   9002  complete and clean; process without a year ("0015": the contract's year is written).
- *   9003  no process number ("00000"/"0000", logged twice), no publication (date and vehicle
+ *   9003  April: no process number ("00000"/"0000", logged twice), no publication (date and vehicle
  *         logged), no end of term (logged).
- *   9004  supplier without document, no court number, no manager, no inspector, a publication
+ *   9004  April: supplier without document, no court number, no manager, no inspector, a publication
  *         with a vehicle code outside the table (empty vehicle, logged).
  *   9005  SAAE: listed only when no entity is chosen; clean.
  *   9006  signed in February (not listed), amended in March.
  *   9007  supplier not registered in DESFOR: left out of the contracts list.
- * Amendments: three valid ones, one whose history type starts with a blank and one of type 9
- * (both logged), and one entered in February (not listed).
+ * Amendments: three valid ones in March; in April one whose history type starts with a blank and
+ * one of type 9 (both logged); one entered in February (not listed).
  */
 
 INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, OBJETO_COMPLETO, VALCON, DTASSI, VIGENF)
@@ -32,11 +33,11 @@ INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, 
 INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, OBJETO_COMPLETO, VALCON, DTASSI, VIGENF)
   VALUES (9003, 4, 118, 2024, '009/2024', '0009/2024', NULL,
   'Fornecimento de medicamentos da farmácia básica para as unidades de saúde do município.',
-  143250.80, '18.03.2024', NULL);
+  143250.80, '18.04.2024', NULL);
 INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, OBJETO_COMPLETO, VALCON, DTASSI, VIGENF)
   VALUES (9004, 1, 107, 2024, '055/2024', NULL, '0077/2024',
   'Serviços de manutenção de roçadeiras e motosserras da Secretaria de Obras.',
-  7400.00, '22.03.2024', '21.03.2025');
+  7400.00, '22.04.2024', '21.04.2025');
 INSERT INTO CONTRATOS (CODIGO, EMPRESA, CODIF, ANO, CONTRATONUM, SACOP, NPROLI, OBJETO_COMPLETO, VALCON, DTASSI, VIGENF)
   VALUES (9005, 5, 109, 2024, '002/2024', '0002/2024', '0008/2024',
   'Fornecimento de energia elétrica em alta tensão para a estação de tratamento de água.',
@@ -66,7 +67,7 @@ INSERT INTO CONTRATOS_RESPONSAVEL (CODIGO, NUMERO, CODIF, TIPO, CAD) VALUES (901
 INSERT INTO CONTRATOS_PUBLICACOES (CODIGO, CONTRATO, DTPUB, VEICPUB) VALUES (9001, 9001, '12.03.2024', 7);
 INSERT INTO CONTRATOS_PUBLICACOES (CODIGO, CONTRATO, DTPUB, VEICPUB) VALUES (9002, 9001, '08.03.2024', 6);
 INSERT INTO CONTRATOS_PUBLICACOES (CODIGO, CONTRATO, DTPUB, VEICPUB) VALUES (9003, 9002, '13.03.2024', 8);
-INSERT INTO CONTRATOS_PUBLICACOES (CODIGO, CONTRATO, DTPUB, VEICPUB) VALUES (9004, 9004, '25.03.2024', 0);
+INSERT INTO CONTRATOS_PUBLICACOES (CODIGO, CONTRATO, DTPUB, VEICPUB) VALUES (9004, 9004, '25.04.2024', 0);
 INSERT INTO CONTRATOS_PUBLICACOES (CODIGO, CONTRATO, DTPUB, VEICPUB) VALUES (9005, 9005, '29.03.2024', 5);
 INSERT INTO CONTRATOS_PUBLICACOES (CODIGO, CONTRATO, DTPUB, VEICPUB) VALUES (9006, 9006, '22.02.2024', 1);
 
@@ -82,10 +83,10 @@ INSERT INTO CONTRATOSADITAMENTO (CONTRATO, TERMO, TIPOHIST, DESCRICAO, VALOR, DA
   -4200.00, '19.02.2025', '11.03.2024');
 INSERT INTO CONTRATOSADITAMENTO (CONTRATO, TERMO, TIPOHIST, DESCRICAO, VALOR, DATAENCERRAMENTO, DTLAN)
   VALUES (9002, 1, ' 1 - ACRÉSCIMO', 'Acréscimo de duas sessões solenes extraordinárias.',
-  2100.00, '31.12.2024', '28.03.2024');
+  2100.00, '31.12.2024', '28.04.2024');
 INSERT INTO CONTRATOSADITAMENTO (CONTRATO, TERMO, TIPOHIST, DESCRICAO, VALOR, DATAENCERRAMENTO, DTLAN)
   VALUES (9003, 1, '9 - OUTROS', 'Alteração do endereço de entrega dos medicamentos.',
-  0.00, NULL, '29.03.2024');
+  0.00, NULL, '29.04.2024');
 INSERT INTO CONTRATOSADITAMENTO (CONTRATO, TERMO, TIPOHIST, DESCRICAO, VALOR, DATAENCERRAMENTO, DTLAN)
   VALUES (9004, 1, '2 - PRORROGAÇÃO DE PRAZO', 'Prorrogação lançada em fevereiro.',
   0.00, '21.06.2025', '15.02.2024');

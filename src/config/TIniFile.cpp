@@ -48,9 +48,13 @@ bool SoAscii(const QByteArray& bytes)
 }
 
 /// Text of the parsed file; a U+FEFF at its start is part of it (QString::fromUtf8 would drop it).
+/// Stateless: a name or value that ends in the middle of a UTF-8 sequence (a file marked as UTF-8
+/// holding other bytes) reads with a replacement character instead of losing its last byte, which
+/// made "[TCEROXML\xDD]" read as "TCEROXML" while a write to TCEROXML went to a new section.
 QString TextoUtf8(QByteArrayView utf8)
 {
-    QStringDecoder decodificador(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decodificador(QStringConverter::Utf8,
+                                 QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     return decodificador.decode(utf8);
 }
 

@@ -92,8 +92,7 @@ TEST(ComandoNaAmostra, MarcoGeraOsArquivosRegistroERelatorio)
     ASSERT_TRUE(pdftotext.waitForFinished(60000));
     const QString texto = Normalizar(QString::fromUtf8(pdftotext.readAllStandardOutput()));
     for (const char* trecho : {"RELATORIO DE ERROS TCE-RO", "PREFEITURA MUNICIPAL DE SÃO JOÃO DO GUAPORÉ", "Exercício: 2024",
-                               "ARQUIVO: EMPENHO.XML", "ARQUIVO: ROLCONTRATOS.XML", "ARQUIVO: ACOMPANHAMENTOCONTRATOS.XML",
-                               "ARQUIVO: ROLOBRAS.XML", "CNPJ"})
+                               "ARQUIVO: EMPENHO.XML", "ARQUIVO: ROLOBRAS.XML", "CNPJ"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho;
     for (const LinhaErro& l : log.Linhas()) {
         SCOPED_TRACE(l.ERRO.toStdString());
@@ -103,7 +102,7 @@ TEST(ComandoNaAmostra, MarcoGeraOsArquivosRegistroERelatorio)
     DefinirPastaPrograma(QString());
 }
 
-TEST(ComandoNaAmostra, VerificarAchaOsProblemasDaAmostraEPassaNaEntidadeSemProblemas)
+TEST(ComandoNaAmostra, MarcoPassaEmTodasAsVerificacoesEAbrilTemOsProblemasDaAmostra)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -119,31 +118,29 @@ TEST(ComandoNaAmostra, VerificarAchaOsProblemasDaAmostraEPassaNaEntidadeSemProbl
         argumentos.prepend(QStringLiteral("vorb-tcero"));
         return gerar ? ExecutarGerar(argumentos, s, e) : ExecutarVerificar(argumentos, s, e);
     };
+    const auto pastaDoMes = [&](const char* mes) {
+        return QStringLiteral("--pasta=") + dir.filePath(QStringLiteral("VORB_8/TCE_RO/999/2024%1/").arg(QString::fromLatin1(mes)));
+    };
 
-    // The whole municipality: its deliberate problems that break the court's rules are findings
-    // (contracts without publication, end of term or amendment type; a commitment reversal whose
-    // commitment was deleted; a travel allowance reversed below what was liquidated).
+    // The whole municipality's March: every check passes (the run still logs the commitments'
+    // missing classification, which the court's layout accepts as empty values).
     ASSERT_EQ(executar({QStringLiteral("gerar"), QStringLiteral("--mes=03")}), kSaidaComProblemas) << textoErro.toStdString();
-    const QString todas = QStringLiteral("--pasta=") + dir.filePath(QStringLiteral("VORB_8/TCE_RO/999/202403/"));
-    EXPECT_EQ(executar({QStringLiteral("verificar"), todas}), kVerificacaoComAchados) << textoErro.toStdString();
-    for (const char* trecho : {"EstornoEmpenho.xml", "O estorno de empenho aponta para o empenho 000000000000", "Liquidacao.xml",
-                               "acima do valor empenhado líquido de estornos (1290.00)", "RolContratos.xml", "<datapub> = \"0000-00-00\"",
-                               "AcompanhamentoContratos.xml"})
+    EXPECT_EQ(executar({QStringLiteral("verificar"), pastaDoMes("03")}), kVerificacaoLimpa) << textoSaida.toStdString() << textoErro.toStdString();
+    EXPECT_TRUE(textoSaida.contains(QStringLiteral("nenhum problema encontrado."))) << textoSaida.toStdString();
+
+    // April holds the sample's problems that break the court's rules: contracts without
+    // publication, end of term or amendment type, and a commitment reversal whose commitment was
+    // deleted.
+    ASSERT_EQ(executar({QStringLiteral("gerar"), QStringLiteral("--mes=04")}), kSaidaComProblemas) << textoErro.toStdString();
+    EXPECT_EQ(executar({QStringLiteral("verificar"), pastaDoMes("04")}), kVerificacaoComAchados) << textoErro.toStdString();
+    for (const char* trecho : {"EstornoEmpenho.xml", "O estorno de empenho aponta para o empenho 000000000000", "RolContratos.xml",
+                               "contrato 0009/2024", "<datapub> = \"0000-00-00\"", "<datavig> = \"0000-00-00\"", "AcompanhamentoContratos.xml",
+                               "<tipo> = \"0\": fora da lista do layout (1, 2, 3)"})
         EXPECT_TRUE(textoSaida.contains(QString::fromUtf8(trecho))) << trecho << "\n" << textoSaida.toStdString();
     // No row of the table starts with a file whose data the court accepts.
-    for (const char* limpo : {"BalanceteVerificacao.xml", "LancContabil.xml", "Empenhos.xml", "PgtoDoEmpenho.xml", "RolObras.xml"}) {
+    for (const char* limpo : {"BalanceteVerificacao.xml", "LancContabil.xml", "Empenhos.xml", "Liquidacao.xml", "RolObras.xml"}) {
         const QRegularExpression linha(QStringLiteral("^") + QRegularExpression::escape(QString::fromLatin1(limpo)) + QStringLiteral(" "),
                                        QRegularExpression::MultilineOption);
         EXPECT_FALSE(textoSaida.contains(linha)) << limpo << "\n" << textoSaida.toStdString();
     }
-
-    // The pension institute has none of them: the run logs nothing and every check passes.
-    const QString pasta = dir.filePath(QStringLiteral("instituto"));
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    ASSERT_EQ(executar({QStringLiteral("gerar"), QStringLiteral("--mes=03"), QStringLiteral("--codigo-tce=1414"), QStringLiteral("--pasta=") + pasta}),
-              kSaidaOk)
-        << textoErro.toStdString();
-    EXPECT_EQ(executar({QStringLiteral("verificar"), QStringLiteral("--pasta=") + pasta, QStringLiteral("--codigo-tce=1414")}), kVerificacaoLimpa)
-        << textoSaida.toStdString() << textoErro.toStdString();
-    EXPECT_TRUE(textoSaida.contains(QStringLiteral("nenhum problema encontrado."))) << textoSaida.toStdString();
 }

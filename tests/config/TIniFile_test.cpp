@@ -272,3 +272,29 @@ TEST_F(IniTemporario, LinhasDefeituosasNaoEspalhamChavesNemApagamOResto)
             EXPECT_EQ(depois.ReadString(secao, chave, kAusente), antes.ReadString(secao, chave, QString())) << chave.toStdString();
     EXPECT_EQ(depois.ReadString(u"OUTRA"_s, u"C"_s, kAusente), u"3"_s);
 }
+
+TEST_F(IniTemporario, ArquivoComMarcaUtf8MasBytesQueNaoSaoUtf8NaoPerdeSecoes)
+{
+    // Marked as UTF-8 but holding other bytes: a name that ends in the middle of a UTF-8 sequence
+    // ("[TCEROXML\xDD]") used to read as "TCEROXML" (its last byte dropped) while a write to
+    // TCEROXML went to a new section, so the key written never showed where it was read. Found by
+    // fuzzing.
+    const QString caminho = Escrever(u"VORB.INI"_s, QByteArrayLiteral("\xEF\xBB\xBF[V\xAARB]\r\nA=1\r\n[TCEROXML\xDD]\r\nEMPRESA=1\r\n"
+                                                                     "[VORB]\r\nAno=2\r\nB=x\xC3\r\n"));
+    const TIniFile antes(caminho);
+    EXPECT_EQ(antes.ReadSections(), (QStringList{u"V\uFFFDRB"_s, u"TCEROXML\uFFFD"_s, u"VORB"_s}));
+    EXPECT_FALSE(antes.SectionExists(u"TCEROXML"_s));
+    EXPECT_EQ(antes.ReadString(u"VORB"_s, u"B"_s, kAusente), u"x\uFFFD"_s);
+
+    TIniFile ini(caminho);
+    ini.WriteString(u"tceroxml"_s, u"EMPRESA"_s, u"7"_s);
+    const TIniFile depois(caminho);
+    for (const TIniFile* lido : {&depois, static_cast<const TIniFile*>(&ini)}) {
+        EXPECT_EQ(lido->ReadSections(), antes.ReadSections() + QStringList{u"tceroxml"_s});
+        EXPECT_EQ(lido->ReadString(u"TCEROXML"_s, u"EMPRESA"_s, kAusente), u"7"_s);
+        EXPECT_EQ(lido->ReadString(u"VORB"_s, u"Ano"_s, kAusente), u"2"_s);
+    }
+    // The other bytes stay as they were.
+    const QByteArray gravado = Ler(caminho);
+    EXPECT_TRUE(gravado.contains("[V\xAARB]") && gravado.contains("[TCEROXML\xDD]") && gravado.contains("B=x\xC3")) << gravado.toStdString();
+}

@@ -1,4 +1,5 @@
-// The generator window over the sample municipality's March: the same bytes as the headless
+// The generator window over the sample municipality's March (April for the findings of the
+// submission check): the same bytes as the headless
 // command, Cancel during the third file, "Imprimir Erros" with its print preview after a run
 // with problems and disabled again after a clean one, and "Verificar Remessa" over the run's folder.
 
@@ -235,15 +236,14 @@ TEST_F(Amostra, VerificarRemessaDepoisDeUmaGeracaoMostraOsAchadosNaVisualizacao)
     const QString pasta = dir.path() + u"/saida/"_s;
     UsarPasta(pasta);
 
-    // The whole municipality: the sample's deliberate data problems that break the court's rules
-    // (contracts without publication, end of term or amendment type; a commitment reversal whose
-    // commitment was deleted; the Chamber's travel allowance reversed below what was liquidated)
-    // are findings, and the completion message counts them.
+    // April, the sample's month with data problems that break the court's rules (contracts without
+    // publication, end of term or amendment type; a commitment reversal whose commitment was
+    // deleted): they are findings, and the completion message counts them.
+    janela->CbMes->setCurrentIndex(3);
     QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
     ASSERT_TRUE(janela->btnVerificar->isEnabled());
     const auto achados = janela->VerificarRemessaGerada();
-    EXPECT_EQ(ArquivosDosAchados(achados),
-              (QStringList{u"EstornoEmpenho.xml"_s, u"Liquidacao.xml"_s, u"RolContratos.xml"_s, u"AcompanhamentoContratos.xml"_s}))
+    EXPECT_EQ(ArquivosDosAchados(achados), (QStringList{u"EstornoEmpenho.xml"_s, u"RolContratos.xml"_s, u"AcompanhamentoContratos.xml"_s}))
         << TabelaDeAchados(achados).toStdString();
     ASSERT_EQ((*gravador)->mensagens.size(), 1u);
     EXPECT_EQ((*gravador)->mensagens[0].texto,
@@ -253,8 +253,9 @@ TEST_F(Amostra, VerificarRemessaDepoisDeUmaGeracaoMostraOsAchadosNaVisualizacao)
     EXPECT_EQ(achadosVistos.titulo, u"RELATÓRIO DE VERIFICAÇÃO DA REMESSA"_s);
     EXPECT_GE(achadosVistos.paginas, 1);
 
-    // The pension institute (court code 1414) has none of them: the run logs no problem, every
-    // check passes and the completion message has nothing to add.
+    // March passes every check. The pension institute (court code 1414) also has none of the
+    // problems the run logs, so its completion message has nothing to add.
+    janela->CbMes->setCurrentIndex(2);
     janela->EdCodAudesp->setText(u"1414"_s);
     QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
     ASSERT_EQ((*gravador)->mensagens.size(), 2u);
