@@ -10,16 +10,16 @@ namespace tcero {
 
 QString RegistroLido::valor(const QString& nome) const
 {
-    for (const auto& [n, v] : campos)
-        if (n == nome)
-            return v;
+    for (std::size_t i = 0; i < campos.size(); ++i)
+        if (this->nome(i) == nome)
+            return texto(i);
     return {};
 }
 
 bool RegistroLido::tem(const QString& nome) const
 {
-    for (const auto& c : campos)
-        if (c.first == nome)
+    for (std::size_t i = 0; i < campos.size(); ++i)
+        if (this->nome(i) == nome)
             return true;
     return false;
 }
@@ -31,15 +31,52 @@ QByteArray CabecalhoRemessa()
 
 namespace {
 
+/// The names of a file's elements. Every record of a file repeats the same names in the same
+/// places: the element name is shared text, and a child's name is a number into the file's table,
+/// found at once where the record before had it.
+class NomesDoArquivo {
+public:
+    QString Elemento(QStringView nome)
+    {
+        if (FElemento != nome)
+            FElemento = nome.toString();
+        return FElemento;
+    }
+
+    std::uint32_t Campo(std::size_t posicao, QStringView nome)
+    {
+        if (posicao < FUltimos.size() && (*FTabela)[FUltimos[posicao]] == nome)
+            return FUltimos[posicao];
+        std::uint32_t indice = 0;
+        while (indice < FTabela->size() && (*FTabela)[indice] != nome)
+            ++indice;
+        if (indice == FTabela->size())
+            FTabela->push_back(nome.toString());
+        if (posicao >= FUltimos.size())
+            FUltimos.resize(posicao + 1);
+        FUltimos[posicao] = indice;
+        return indice;
+    }
+
+    std::shared_ptr<const std::vector<QString>> Tabela() const { return FTabela; }
+
+private:
+    QString FElemento;
+    std::shared_ptr<std::vector<QString>> FTabela = std::make_shared<std::vector<QString>>();
+    std::vector<std::uint32_t> FUltimos;   // name number at each place in the record before
+};
+
 /// Reads the children of the record element the reader is on, up to its end tag.
-RegistroLido LerRegistro(QXmlStreamReader& xml, int numero)
+RegistroLido LerRegistro(QXmlStreamReader& xml, int numero, NomesDoArquivo& nomes)
 {
     RegistroLido r;
     r.numero = numero;
-    r.elemento = xml.name().toString();
+    r.elemento = nomes.Elemento(xml.name());
+    r.nomes = nomes.Tabela();
     while (xml.readNextStartElement()) {
-        QString nome = xml.name().toString();
-        QString texto;
+        RegistroLido::Campo campo;
+        campo.nome = nomes.Campo(r.campos.size(), xml.name());
+        campo.inicio = static_cast<std::uint32_t>(r.textos.size());
         for (int profundidade = 1; profundidade > 0 && !xml.atEnd();) {
             switch (xml.readNext()) {
             case QXmlStreamReader::StartElement:
@@ -50,14 +87,17 @@ RegistroLido LerRegistro(QXmlStreamReader& xml, int numero)
                 --profundidade;
                 break;
             case QXmlStreamReader::Characters:
-                texto += xml.text();
+                r.textos += xml.text();
                 break;
             default:
                 break;
             }
         }
-        r.campos.emplace_back(std::move(nome), std::move(texto));
+        campo.tamanho = static_cast<std::uint32_t>(r.textos.size()) - campo.inicio;
+        r.campos.push_back(campo);
     }
+    r.textos.squeeze();
+    r.campos.shrink_to_fit();
     return r;
 }
 
@@ -82,13 +122,14 @@ ArquivoLido LerArquivoRemessa(const QString& pasta, const QString& tipo)
         return a;
     }
     int numero = 0;
+    NomesDoArquivo nomes;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"MesAnoMovimento" && !a.temMesAno && a.registros.empty()) {
             a.temMesAno = true;
             a.mesAno = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             continue;
         }
-        a.registros.push_back(LerRegistro(xml, ++numero));
+        a.registros.push_back(LerRegistro(xml, ++numero, nomes));
     }
     // Anything after Raiz (or a document cut short) is an error of the reader.
     while (!xml.atEnd() && !xml.hasError())

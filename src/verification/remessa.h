@@ -5,18 +5,34 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+
 #include <utility>
 #include <vector>
 
 namespace tcero {
 
-/// One record element of a file: its position (1 = first record) and its children as read.
+/// One record element of a file: its position (1 = first record) and its children as read. A
+/// month's files hold millions of fields, so a record keeps its texts in one string and each child
+/// as a name number (into the file's names, shared by its records) with the place of its text.
 struct RegistroLido {
+    struct Campo {
+        std::uint32_t nome = 0;      // index into *nomes
+        std::uint32_t inicio = 0;    // place of the text in textos
+        std::uint32_t tamanho = 0;
+    };
+
     int numero = 0;
     QString elemento;                                   // name of the record element
-    std::vector<std::pair<QString, QString>> campos;    // child element -> text, in file order
     bool aninhado = false;                              // a child had children of its own
+    std::shared_ptr<const std::vector<QString>> nomes;  // names of the file's child elements
+    QString textos;                                     // texts of the children, one after the other
+    std::vector<Campo> campos;                          // children in file order
 
+    std::size_t quantidade() const { return campos.size(); }
+    const QString& nome(std::size_t i) const { return (*nomes)[campos[i].nome]; }
+    QString texto(std::size_t i) const { return textos.sliced(campos[i].inicio, campos[i].tamanho); }
     /// Text of the first child with that name, or an empty text when there is none.
     QString valor(const QString& nome) const;
     bool tem(const QString& nome) const;

@@ -206,8 +206,8 @@ private:
         std::size_t i = 0;
         for (std::size_t n = 0; n < d.layout.campos.size(); ++n) {
             const CampoLayout& c = d.layout.campos[n];
-            if (i < r.campos.size() && r.campos[i].first == c.nome) {
-                VerificarForma(a, r, chave, c, r.campos[i].second);
+            if (i < r.quantidade() && r.nome(i) == c.nome) {
+                VerificarForma(a, r, chave, c, r.texto(i));
                 ++i;
                 continue;
             }
@@ -218,9 +218,9 @@ private:
                               kRefazer);
             return;
         }
-        if (i < r.campos.size())
-            RegistrarAgrupado(u"sobra:"_s + r.campos[i].first, a, r, chave,
-                              u"Elemento <%1> não previsto no layout nessa posição."_s.arg(r.campos[i].first), kRefazer);
+        if (i < r.quantidade())
+            RegistrarAgrupado(u"sobra:"_s + r.nome(i), a, r, chave,
+                              u"Elemento <%1> não previsto no layout nessa posição."_s.arg(r.nome(i)), kRefazer);
     }
 
     void VerificarForma(const ArquivoLido& a, const RegistroLido& r, const QString& chave, const CampoLayout& c, const QString& v)
