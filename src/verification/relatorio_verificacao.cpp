@@ -26,10 +26,13 @@ DadosRelatorioErros RelatorioDaVerificacao(const std::vector<Achado>& achados, D
         LinhaErro l;
         l.TIPO = a.arquivo;
         l.ID = a.chave;
-        QString onde = a.registro > 0 ? u"Registro %1"_s.arg(a.registro) : u"Arquivo"_s;
-        if (!a.chave.isEmpty())
-            onde += u" ("_s + a.chave + u")"_s;
-        l.ERRO = onde + u": "_s + a.problema;
+        // The section already names the file: a finding about the whole file needs no prefix.
+        QString onde;
+        if (a.registro > 0)
+            onde = u"Registro %1"_s.arg(a.registro) + (a.chave.isEmpty() ? QString() : u" ("_s + a.chave + u")"_s);
+        else
+            onde = a.chave;
+        l.ERRO = onde.isEmpty() ? a.problema : onde + u": "_s + a.problema;
         l.SOLUCAO = a.solucao;
         cabecalho.linhas.push_back(std::move(l));
     }

@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     TFrmGerador* gerador = principal.Gerador();
     Esperar(500);
     gerador->CbMes->setCurrentIndex(2);
-    gerador->edEmpresa->setText(u"2"_s);
+    gerador->edEmpresa->setText(u"1"_s);
     gerador->edEmpresaExit();
 
     // The grid while the last file is being filled: rows 0, 1 and 3 above, 2 on the last.

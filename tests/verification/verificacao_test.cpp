@@ -416,7 +416,7 @@ TEST_F(VerificacaoDaRemessa, RelatorioAgrupaPorArquivoComRegistroEChave)
     EXPECT_EQ(r.linhas[0].TIPO, u"Empenhos.xml"_s);
     EXPECT_EQ(r.linhas[0].ERRO, u"Registro 3 (num 2024000000000003): Problema."_s);
     EXPECT_EQ(r.linhas[0].SOLUCAO, u"Solução."_s);
-    EXPECT_EQ(r.linhas[1].ERRO, u"Arquivo: Arquivo ausente."_s);
+    EXPECT_EQ(r.linhas[1].ERRO, u"Arquivo ausente."_s);   // the section names the file
 }
 
 } // namespace
