@@ -96,14 +96,12 @@ RegistroLido LerRegistro(QXmlStreamReader& xml, int numero, NomesDoArquivo& nome
         campo.tamanho = static_cast<std::uint32_t>(r.textos.size()) - campo.inicio;
         r.campos.push_back(campo);
     }
-    r.textos.squeeze();
-    r.campos.shrink_to_fit();
     return r;
 }
 
 } // namespace
 
-ArquivoLido LerArquivoRemessa(const QString& pasta, const QString& tipo)
+ArquivoLido LerArquivoRemessa(const QString& pasta, const QString& tipo, const AoLerRegistro& aoLer)
 {
     ArquivoLido a;
     a.tipo = tipo;
@@ -112,24 +110,24 @@ ArquivoLido LerArquivoRemessa(const QString& pasta, const QString& tipo)
     if (!arquivo.open(QIODevice::ReadOnly))
         return a;
     a.existe = true;
-    const QByteArray bytes = arquivo.readAll();
-    a.cabecalhoCorreto = bytes.startsWith(CabecalhoRemessa());
+    a.cabecalhoCorreto = arquivo.peek(CabecalhoRemessa().size()) == CabecalhoRemessa();
 
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(&arquivo);
     if (!xml.readNextStartElement() || xml.name() != u"Raiz") {
         a.erroXml = xml.hasError() ? xml.errorString() : u"o elemento raiz não é Raiz"_s;
         a.linhaErroXml = xml.lineNumber();
         return a;
     }
-    int numero = 0;
     NomesDoArquivo nomes;
     while (xml.readNextStartElement()) {
-        if (xml.name() == u"MesAnoMovimento" && !a.temMesAno && a.registros.empty()) {
+        if (xml.name() == u"MesAnoMovimento" && !a.temMesAno && a.registros == 0) {
             a.temMesAno = true;
             a.mesAno = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             continue;
         }
-        a.registros.push_back(LerRegistro(xml, ++numero, nomes));
+        const RegistroLido r = LerRegistro(xml, ++a.registros, nomes);
+        if (aoLer)
+            aoLer(r);
     }
     // Anything after Raiz (or a document cut short) is an error of the reader.
     while (!xml.atEnd() && !xml.hasError())

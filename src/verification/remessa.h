@@ -1,11 +1,13 @@
 #pragma once
 // A submission folder as the check reads it: for each file kind, whether its file is there,
 // whether it starts with the exact bytes every submission file starts with, whether it is
-// well-formed XML, its MesAnoMovimento, and its records (element name and children, in order).
+// well-formed XML, its MesAnoMovimento, and its records (element name and children, in order),
+// handed over one at a time.
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <utility>
@@ -47,14 +49,18 @@ struct ArquivoLido {
     qint64 linhaErroXml = 0;
     bool temMesAno = false;
     QString mesAno;            // text of MesAnoMovimento
-    std::vector<RegistroLido> registros;
+    int registros = 0;         // record elements read
 };
+
+/// Called with each record as soon as it is read; the record is not kept.
+using AoLerRegistro = std::function<void(const RegistroLido&)>;
 
 /// The bytes every submission file starts with.
 QByteArray CabecalhoRemessa();
 
-/// Reads `pasta`/`tipo`.xml. A missing file gives existe = false; one that is not well-formed
-/// keeps the records read before the error.
-ArquivoLido LerArquivoRemessa(const QString& pasta, const QString& tipo);
+/// Reads `pasta`/`tipo`.xml from the disk as it goes, handing each record to `aoLer`: memory does
+/// not grow with the file. A missing file gives existe = false; one that is not well-formed hands
+/// over the records read before the error.
+ArquivoLido LerArquivoRemessa(const QString& pasta, const QString& tipo, const AoLerRegistro& aoLer = {});
 
 } // namespace tcero

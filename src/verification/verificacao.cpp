@@ -83,17 +83,22 @@ public:
 
     std::vector<Achado> Executar()
     {
+        // One pass over each file, in the folder's order, without keeping its records: each
+        // record is checked as it is read and leaves what the rules across files need.
         for (const DefinicaoArquivo& d : FTipos) {
             FOrdem.insert(d.tipo + u".xml"_s, static_cast<int>(FOrdem.size()));
-            FArquivos.emplace(d.tipo, LerArquivoRemessa(P.pasta, d.tipo));
+            ArquivoLido& a = FArquivos[d.tipo];
+            a.nome = d.tipo + u".xml"_s;
+            a = LerArquivoRemessa(P.pasta, d.tipo, [&](const RegistroLido& r) {
+                VerificarRegistro(d, a, r);
+                Acumular(d.tipo, a, r);
+            });
+            VerificarArquivo(d, a);
         }
-        for (const DefinicaoArquivo& d : FTipos)
-            VerificarArquivo(d, FArquivos[d.tipo]);
         VerificarBalancete();
         VerificarLancamentos();
         VerificarLancamentosContraBalancete();
         VerificarExecucaoOrcamentaria();
-        VerificarContratosEObras();
         FecharAgrupados();
         std::stable_sort(FAchados.begin(), FAchados.end(), [this](const Achado& a, const Achado& b) {
             const int oa = FOrdem.value(a.arquivo), ob = FOrdem.value(b.arquivo);
@@ -107,7 +112,12 @@ private:
 
     void Registrar(const ArquivoLido& a, const RegistroLido* r, const QString& chave, const QString& problema, const QString& solucao)
     {
-        FAchados.push_back({a.nome, r ? r->numero : 0, chave, problema, solucao});
+        RegistrarNoRegistro(a, r ? r->numero : 0, chave, problema, solucao);
+    }
+
+    void RegistrarNoRegistro(const ArquivoLido& a, int numero, const QString& chave, const QString& problema, const QString& solucao)
+    {
+        FAchados.push_back({a.nome, numero, chave, problema, solucao});
     }
 
     /// The same problem on many records (a whole file of a foreign CNPJ, a field wrong in every
@@ -177,8 +187,6 @@ private:
                       u"MesAnoMovimento é \"%1\"; para a remessa de %2 deve ser %3 (último dia do mês)."_s.arg(a.mesAno, competencia, esperado),
                       u"Os arquivos da pasta são de outro mês: gere a remessa de %1 de novo nesta pasta, ou verifique a pasta do mês certo."_s
                           .arg(competencia));
-        for (const RegistroLido& r : a.registros)
-            VerificarRegistro(d, a, r);
     }
 
     void VerificarRegistro(const DefinicaoArquivo& d, const ArquivoLido& a, const RegistroLido& r)
@@ -305,44 +313,45 @@ private:
     bool Analitica(const QString& cod) const { return Base.contasAnaliticas.contains(cod) && !FAgregadores.contains(cod); }
 
     /// True for the first trial-balance record of its CNPJ and code (the subtree's ancestor).
-    static bool PrimeiroDaConta(QSet<QString>& contados, const RegistroLido& r)
+    bool PrimeiroDaConta(const RegistroLido& r)
     {
         const QString chave = ChaveCnpj(r.valor(u"cnpj"_s), r.valor(u"cod"_s));
-        if (contados.contains(chave))
+        if (FContasContadas.contains(chave))
             return false;
-        contados.insert(chave);
+        FContasContadas.insert(chave);
         return true;
+    }
+
+    /// One trial-balance record: its own arithmetic, and the sums of the analytic accounts.
+    void AcumularBalancete(const ArquivoLido& a, const RegistroLido& r)
+    {
+        const Moeda ini = Valor(r, u"saldoini"_s), cred = Valor(r, u"credito"_s), deb = Valor(r, u"debito"_s),
+                    fim = Valor(r, u"saldofim"_s);
+        const QString cod = r.valor(u"cod"_s);
+        if (ini + deb - cred != fim)
+            Registrar(a, &r, u"cod "_s + cod,
+                      u"saldoini (%1) + debito (%2) - credito (%3) = %4, diferente de saldofim (%5)."_s.arg(
+                          Dinheiro(ini), Dinheiro(deb), Dinheiro(cred), Dinheiro(ini + deb - cred), Dinheiro(fim)),
+                      u"Gere o balancete do mês de novo (os saldos são recalculados do diário); persistindo, confira os lançamentos "
+                      "da conta %1 no diário (CONDIA_TCE)."_s.arg(cod));
+        if (!Analitica(cod) || !PrimeiroDaConta(r))
+            return;
+        const QString cnpj = r.valor(u"cnpj"_s);
+        TotaisBalancete& t = FBalancetePorCnpj[cnpj];
+        t.debito += deb;
+        t.credito += cred;
+        t.saldo += fim;
+        Conta& c = FContas[ChaveCnpj(cnpj, cod)];
+        c.balancete.debito += deb;
+        c.balancete.credito += cred;
+        if (!c.noBalancete)
+            c.noBalancete = r.numero;
     }
 
     void VerificarBalancete()
     {
         const ArquivoLido& a = FArquivos[kBalancete];
-        struct Totais {
-            Moeda debito, credito, saldo;
-            const RegistroLido* primeiro = nullptr;
-        };
-        std::map<QString, Totais> porCnpj;
-        QSet<QString> contados;
-        for (const RegistroLido& r : a.registros) {
-            const Moeda ini = Valor(r, u"saldoini"_s), cred = Valor(r, u"credito"_s), deb = Valor(r, u"debito"_s),
-                        fim = Valor(r, u"saldofim"_s);
-            const QString cod = r.valor(u"cod"_s);
-            if (ini + deb - cred != fim)
-                Registrar(a, &r, u"cod "_s + cod,
-                          u"saldoini (%1) + debito (%2) - credito (%3) = %4, diferente de saldofim (%5)."_s.arg(
-                              Dinheiro(ini), Dinheiro(deb), Dinheiro(cred), Dinheiro(ini + deb - cred), Dinheiro(fim)),
-                          u"Gere o balancete do mês de novo (os saldos são recalculados do diário); persistindo, confira os lançamentos "
-                          "da conta %1 no diário (CONDIA_TCE)."_s.arg(cod));
-            if (!Analitica(cod) || !PrimeiroDaConta(contados, r))
-                continue;
-            Totais& t = porCnpj[r.valor(u"cnpj"_s)];
-            t.debito += deb;
-            t.credito += cred;
-            t.saldo += fim;
-            if (!t.primeiro)
-                t.primeiro = &r;
-        }
-        for (const auto& [cnpj, t] : porCnpj) {
+        for (const auto& [cnpj, t] : FBalancetePorCnpj) {
             if (t.debito != t.credito)
                 Registrar(a, nullptr, u"cnpj "_s + cnpj,
                           u"Nas contas analíticas do CNPJ %1 os débitos do mês (%2) diferem dos créditos (%3)."_s.arg(
@@ -370,146 +379,114 @@ private:
         return {};
     }
 
+    /// One entries record: the sums of its entry number and of its account.
+    void AcumularLancamento(const RegistroLido& r)
+    {
+        const DebitoCredito lado = Lado(r);
+        Lancamento& l = FLancamentos[r.valor(u"num"_s)];
+        l.soma.debito += lado.debito;
+        l.soma.credito += lado.credito;
+        if (!l.primeiro)
+            l.primeiro = r.numero;
+        const QString cod = r.valor(u"cod"_s);
+        if (FAgregadores.contains(cod))
+            return;
+        Conta& c = FContas[ChaveCnpj(r.valor(u"cnpj"_s), cod)];
+        c.lancamentos.debito += lado.debito;
+        c.lancamentos.credito += lado.credito;
+        if (!c.noDiario)
+            c.noDiario = r.numero;
+    }
+
     void VerificarLancamentos()
     {
         const ArquivoLido& a = FArquivos[kLancamentos];
-        struct Lancamento {
-            DebitoCredito soma;
-            const RegistroLido* primeiro = nullptr;
-        };
-        std::map<QString, Lancamento> porNumero;
-        for (const RegistroLido& r : a.registros) {
-            Lancamento& l = porNumero[r.valor(u"num"_s)];
-            const DebitoCredito lado = Lado(r);
-            l.soma.debito += lado.debito;
-            l.soma.credito += lado.credito;
-            if (!l.primeiro)
-                l.primeiro = &r;
-        }
-        for (const auto& [num, l] : porNumero)
+        for (const auto& [num, l] : FLancamentos)
             if (l.soma.debito != l.soma.credito)
-                Registrar(a, l.primeiro, u"num "_s + num,
-                          u"Lançamento %1 com débitos (%2) diferentes dos créditos (%3)."_s.arg(num, Dinheiro(l.soma.debito),
-                                                                                              Dinheiro(l.soma.credito)),
-                          u"Confira as partidas do lançamento no diário (CONDIA_TCE, mesma data e evento) e gere os lançamentos de novo."_s);
+                RegistrarNoRegistro(a, l.primeiro, u"num "_s + num,
+                                    u"Lançamento %1 com débitos (%2) diferentes dos créditos (%3)."_s.arg(num, Dinheiro(l.soma.debito),
+                                                                                                        Dinheiro(l.soma.credito)),
+                                    u"Confira as partidas do lançamento no diário (CONDIA_TCE, mesma data e evento) e gere os lançamentos "
+                                    "de novo."_s);
     }
 
     void VerificarLancamentosContraBalancete()
     {
-        struct Conta {
-            DebitoCredito balancete, lancamentos;
-            const RegistroLido* noBalancete = nullptr;
-            const RegistroLido* noDiario = nullptr;
-        };
-        std::map<QString, Conta> contas;
         const ArquivoLido& balancete = FArquivos[kBalancete];
         const ArquivoLido& lancamentos = FArquivos[kLancamentos];
         if (!balancete.existe || !lancamentos.existe)
             return;
-        QSet<QString> contados;
-        for (const RegistroLido& r : balancete.registros) {
-            const QString cod = r.valor(u"cod"_s);
-            if (!Analitica(cod) || !PrimeiroDaConta(contados, r))
-                continue;
-            Conta& c = contas[ChaveCnpj(r.valor(u"cnpj"_s), cod)];
-            c.balancete.debito += Valor(r, u"debito"_s);
-            c.balancete.credito += Valor(r, u"credito"_s);
-            if (!c.noBalancete)
-                c.noBalancete = &r;
-        }
-        for (const RegistroLido& r : lancamentos.registros) {
-            const QString cod = r.valor(u"cod"_s);
-            if (FAgregadores.contains(cod))
-                continue;
-            Conta& c = contas[ChaveCnpj(r.valor(u"cnpj"_s), cod)];
-            const DebitoCredito lado = Lado(r);
-            c.lancamentos.debito += lado.debito;
-            c.lancamentos.credito += lado.credito;
-            if (!c.noDiario)
-                c.noDiario = &r;
-        }
-        for (const auto& [chave, c] : contas) {
+        for (const auto& [chave, c] : FContas) {
             const DebitoCredito ajuste = Base.ajusteLancamentos.value(chave);
             const Moeda debito = c.balancete.debito + ajuste.debito;
             const Moeda credito = c.balancete.credito + ajuste.credito;
             if (debito == c.lancamentos.debito && credito == c.lancamentos.credito)
                 continue;
             const QString cod = chave.section(u'|', 1);
-            const ArquivoLido& onde = c.noBalancete ? balancete : lancamentos;
-            Registrar(onde, c.noBalancete ? c.noBalancete : c.noDiario, u"cod "_s + cod,
-                      u"Movimento da conta %1 (CNPJ %2) no balancete, nos mesmos tipos de lançamento do arquivo de lançamentos: "
-                      "débitos %3 e créditos %4; nos lançamentos contábeis do mês: débitos %5 e créditos %6."_s.arg(
-                          cod, chave.section(u'|', 0, 0), Dinheiro(debito), Dinheiro(credito), Dinheiro(c.lancamentos.debito),
-                          Dinheiro(c.lancamentos.credito)),
-                      u"Os dois arquivos devem sair da mesma geração: gere o balancete e os lançamentos do mês juntos, na mesma pasta; "
-                      "persistindo, confira os lançamentos da conta no diário (CONDIA_TCE)."_s);
+            RegistrarNoRegistro(c.noBalancete ? balancete : lancamentos, c.noBalancete ? c.noBalancete : c.noDiario, u"cod "_s + cod,
+                                u"Movimento da conta %1 (CNPJ %2) no balancete, nos mesmos tipos de lançamento do arquivo de lançamentos: "
+                                "débitos %3 e créditos %4; nos lançamentos contábeis do mês: débitos %5 e créditos %6."_s.arg(
+                                    cod, chave.section(u'|', 0, 0), Dinheiro(debito), Dinheiro(credito), Dinheiro(c.lancamentos.debito),
+                                    Dinheiro(c.lancamentos.credito)),
+                                u"Os dois arquivos devem sair da mesma geração: gere o balancete e os lançamentos do mês juntos, na mesma "
+                                "pasta; persistindo, confira os lançamentos da conta no diário (CONDIA_TCE)."_s);
         }
     }
 
     // ---- budget execution --------------------------------------------------------------------
-
-    struct Estagios {
-        Moeda empenhado, estornado, liquidado, liquidacaoEstornada, pago, pagamentoEstornado;
-        bool noArquivoDeEmpenhos = false;
-        const RegistroLido* ultimaLiquidacao = nullptr;
-        const RegistroLido* ultimoEstornoEmpenho = nullptr;
-        const RegistroLido* ultimoPagamento = nullptr;
-        const RegistroLido* ultimoEstornoLiquidacao = nullptr;
-    };
 
     static QString ChaveEmpenho(const RegistroLido& r, const QString& campo)
     {
         return ChaveCnpj(r.valor(u"cnpj"_s), r.valor(campo));
     }
 
-    /// Each liquidation, payment and reversal must point at a commitment of the month's files or
-    /// of the database.
-    void ExigirEmpenho(const std::map<QString, Estagios>& estagios, const QString& tipo, const QString& oQue)
+    /// One record of the budget files. Empenhos comes first in the folder's order, so by the time a
+    /// liquidation, payment or reversal is read the month's commitments are all known: each must
+    /// point at one of them or at one of the database.
+    void AcumularExecucao(const QString& tipo, const ArquivoLido& a, const RegistroLido& r)
     {
-        const ArquivoLido& a = FArquivos[tipo];
-        for (const RegistroLido& r : a.registros) {
-            const QString k = ChaveEmpenho(r, u"emp"_s);
-            const auto it = estagios.find(k);
-            if ((it != estagios.end() && it->second.noArquivoDeEmpenhos) || Base.empenhos.contains(k))
-                continue;
-            Registrar(a, &r, ChaveDe(tipo, r),
-                      u"%1 aponta para o empenho %2, que não está em Empenhos.xml nem na base."_s.arg(oQue, r.valor(u"emp"_s)),
-                      u"Confira na base o empenho de origem (DESPES.PKEMPA / PKEMP) e a entidade do empenho; gere o arquivo de novo."_s);
+        if (tipo == kEmpenhos) {
+            Estagios& e = FEstagios[ChaveEmpenho(r, u"num"_s)];
+            e.empenhado += Valor(r, u"val"_s);
+            e.noArquivoDeEmpenhos = true;
+            return;
         }
+        const QString k = ChaveEmpenho(r, u"emp"_s);
+        Estagios& e = FEstagios[k];
+        const Moeda v = Valor(r, u"val"_s);
+        if (tipo == kEstornoEmpenho) {
+            e.estornado += v;
+            e.ultimoEstornoEmpenho = {r.numero, ChaveDe(tipo, r)};
+        } else if (tipo == kLiquidacao) {
+            e.liquidado += v;
+            e.ultimaLiquidacao = {r.numero, ChaveDe(tipo, r)};
+        } else if (tipo == kEstornoLiquidacao) {
+            e.liquidacaoEstornada += v;
+            e.ultimoEstornoLiquidacao = {r.numero, ChaveDe(tipo, r)};
+        } else if (tipo == kPagamento) {
+            e.pago += v;
+            e.ultimoPagamento = {r.numero, ChaveDe(tipo, r)};
+        } else {
+            e.pagamentoEstornado += v;
+        }
+        if (e.noArquivoDeEmpenhos || Base.empenhos.contains(k))
+            return;
+        static const QHash<QString, QString> oQue{{kEstornoEmpenho, u"O estorno de empenho"_s},
+                                                  {kLiquidacao, u"A liquidação"_s},
+                                                  {kEstornoLiquidacao, u"O estorno de liquidação"_s},
+                                                  {kPagamento, u"O pagamento"_s},
+                                                  {kEstornoPagamento, u"O estorno de pagamento"_s}};
+        Registrar(a, &r, ChaveDe(tipo, r),
+                  u"%1 aponta para o empenho %2, que não está em Empenhos.xml nem na base."_s.arg(oQue.value(tipo), r.valor(u"emp"_s)),
+                  u"Confira na base o empenho de origem (DESPES.PKEMPA / PKEMP) e a entidade do empenho; gere o arquivo de novo."_s);
     }
 
     void VerificarExecucaoOrcamentaria()
     {
-        std::map<QString, Estagios> estagios;
-        for (const RegistroLido& r : FArquivos[kEmpenhos].registros) {
-            Estagios& e = estagios[ChaveEmpenho(r, u"num"_s)];
-            e.empenhado += Valor(r, u"val"_s);
-            e.noArquivoDeEmpenhos = true;
-        }
-        const auto somar = [&](const QString& tipo, Moeda Estagios::*campo, const RegistroLido* Estagios::*ultimo) {
-            for (const RegistroLido& r : FArquivos[tipo].registros) {
-                Estagios& e = estagios[ChaveEmpenho(r, u"emp"_s)];
-                e.*campo += Valor(r, u"val"_s);
-                if (ultimo)
-                    e.*ultimo = &r;
-            }
-        };
-        somar(kEstornoEmpenho, &Estagios::estornado, &Estagios::ultimoEstornoEmpenho);
-        somar(kLiquidacao, &Estagios::liquidado, &Estagios::ultimaLiquidacao);
-        somar(kEstornoLiquidacao, &Estagios::liquidacaoEstornada, &Estagios::ultimoEstornoLiquidacao);
-        somar(kPagamento, &Estagios::pago, &Estagios::ultimoPagamento);
-        somar(kEstornoPagamento, &Estagios::pagamentoEstornado, nullptr);
-
-        ExigirEmpenho(estagios, kEstornoEmpenho, u"O estorno de empenho"_s);
-        ExigirEmpenho(estagios, kLiquidacao, u"A liquidação"_s);
-        ExigirEmpenho(estagios, kEstornoLiquidacao, u"O estorno de liquidação"_s);
-        ExigirEmpenho(estagios, kPagamento, u"O pagamento"_s);
-        ExigirEmpenho(estagios, kEstornoPagamento, u"O estorno de pagamento"_s);
-
-        for (auto& [k, e] : estagios) {
+        for (auto& [k, e] : FEstagios) {
             const auto base = Base.empenhos.constFind(k);
             if (!e.noArquivoDeEmpenhos && base == Base.empenhos.cend())
-                continue; // reported above
+                continue; // reported as it was read
             if (base != Base.empenhos.cend()) {
                 const EmpenhoNaBase& b = *base;
                 e.empenhado += b.empenhadoAntes + (e.noArquivoDeEmpenhos ? Moeda() : b.empenhadoNoMes);
@@ -524,58 +501,90 @@ private:
             const Moeda liquidacaoLiquida = e.liquidado - e.liquidacaoEstornada;
             const Moeda pagamentoLiquido = e.pago - e.pagamentoEstornado;
             if (liquidacaoLiquida > empenhoLiquido) {
-                const bool porLiquidacao = e.ultimaLiquidacao != nullptr;
-                const RegistroLido* r = porLiquidacao ? e.ultimaLiquidacao : e.ultimoEstornoEmpenho;
-                if (r) {
-                    const QString tipo = porLiquidacao ? kLiquidacao : kEstornoEmpenho;
-                    Registrar(FArquivos[tipo], r, ChaveDe(tipo, *r),
-                              u"Liquidações do empenho %1 até o fim do mês (%2, já descontados os estornos) acima do valor empenhado "
-                              "líquido de estornos (%3)."_s.arg(emp, Dinheiro(liquidacaoLiquida), Dinheiro(empenhoLiquido)),
-                              u"Confira o valor do empenho, seus estornos e as liquidações na execução da despesa; um estorno de empenho "
-                              "não pode deixar o empenho abaixo do que já foi liquidado."_s);
-                }
+                const bool porLiquidacao = e.ultimaLiquidacao.numero != 0;
+                const Lugar& r = porLiquidacao ? e.ultimaLiquidacao : e.ultimoEstornoEmpenho;
+                if (r.numero)
+                    RegistrarNoRegistro(FArquivos[porLiquidacao ? kLiquidacao : kEstornoEmpenho], r.numero, r.chave,
+                                        u"Liquidações do empenho %1 até o fim do mês (%2, já descontados os estornos) acima do valor "
+                                        "empenhado líquido de estornos (%3)."_s.arg(emp, Dinheiro(liquidacaoLiquida), Dinheiro(empenhoLiquido)),
+                                        u"Confira o valor do empenho, seus estornos e as liquidações na execução da despesa; um estorno de "
+                                        "empenho não pode deixar o empenho abaixo do que já foi liquidado."_s);
             }
             if (pagamentoLiquido > liquidacaoLiquida) {
-                const bool porPagamento = e.ultimoPagamento != nullptr;
-                const RegistroLido* r = porPagamento ? e.ultimoPagamento : e.ultimoEstornoLiquidacao;
-                if (r) {
-                    const QString tipo = porPagamento ? kPagamento : kEstornoLiquidacao;
-                    Registrar(FArquivos[tipo], r, ChaveDe(tipo, *r),
-                              u"Pagamentos do empenho %1 até o fim do mês (%2, já descontados os estornos) acima das liquidações "
-                              "líquidas de estornos (%3)."_s.arg(emp, Dinheiro(pagamentoLiquido), Dinheiro(liquidacaoLiquida)),
-                              u"Confira as parcelas pagas e as liquidações do empenho; só se paga o que foi liquidado."_s);
-                }
+                const bool porPagamento = e.ultimoPagamento.numero != 0;
+                const Lugar& r = porPagamento ? e.ultimoPagamento : e.ultimoEstornoLiquidacao;
+                if (r.numero)
+                    RegistrarNoRegistro(FArquivos[porPagamento ? kPagamento : kEstornoLiquidacao], r.numero, r.chave,
+                                        u"Pagamentos do empenho %1 até o fim do mês (%2, já descontados os estornos) acima das liquidações "
+                                        "líquidas de estornos (%3)."_s.arg(emp, Dinheiro(pagamentoLiquido), Dinheiro(liquidacaoLiquida)),
+                                        u"Confira as parcelas pagas e as liquidações do empenho; só se paga o que foi liquidado."_s);
             }
         }
     }
 
     // ---- contracts and works -----------------------------------------------------------------
 
-    void VerificarReferencias(const QString& tipo, const QString& rol, const QSet<QString>& naBase, const QString& oQue,
-                              const QString& solucao)
+    /// The "Rol" file comes before its follow-up file in the folder's order: its contracts are
+    /// known when an amendment or a measurement is read.
+    void AcumularContratosEObras(const QString& tipo, const ArquivoLido& a, const RegistroLido& r)
     {
-        QSet<QString> noRol;
-        for (const RegistroLido& r : FArquivos[rol].registros)
-            noRol.insert(ChaveCnpj(r.valor(u"cnpj"_s), r.valor(u"contrato"_s)));
-        const ArquivoLido& a = FArquivos[tipo];
-        for (const RegistroLido& r : a.registros) {
-            const QString k = ChaveCnpj(r.valor(u"cnpj"_s), r.valor(u"contrato"_s));
-            if (noRol.contains(k) || naBase.contains(k))
-                continue;
-            Registrar(a, &r, ChaveDe(tipo, r),
-                      oQue.arg(r.valor(u"contrato"_s).isEmpty() ? u"(vazio)"_s : r.valor(u"contrato"_s), rol + u".xml"_s), solucao);
+        const QString k = ChaveCnpj(r.valor(u"cnpj"_s), r.valor(u"contrato"_s));
+        if (tipo == kRolContratos || tipo == kRolObras) {
+            FNoRol[tipo].insert(k);
+            return;
         }
+        const bool contratos = tipo == kAcompContratos;
+        const QString rol = contratos ? kRolContratos : kRolObras;
+        if (FNoRol[rol].contains(k) || (contratos ? Base.contratos : Base.obras).contains(k))
+            return;
+        const QString contrato = r.valor(u"contrato"_s).isEmpty() ? u"(vazio)"_s : r.valor(u"contrato"_s);
+        if (contratos)
+            Registrar(a, &r, ChaveDe(tipo, r), u"O aditivo se refere ao contrato %1, que não está em %2 nem na base."_s.arg(contrato, rol + u".xml"_s),
+                      u"Confira o número do contrato no TCE-RO (CONTRATOS.SACOP, aba Complementos) do contrato do aditivo."_s);
+        else
+            Registrar(a, &r, ChaveDe(tipo, r),
+                      u"A medição se refere à obra do contrato %1, que não está em %2 nem na base."_s.arg(contrato, rol + u".xml"_s),
+                      u"Confira o vínculo da obra com o contrato (Cadastro de Obras) e o número do contrato no TCE-RO."_s);
     }
 
-    void VerificarContratosEObras()
+    /// What the rules across files take from one record, as it is read.
+    void Acumular(const QString& tipo, const ArquivoLido& a, const RegistroLido& r)
     {
-        VerificarReferencias(kAcompContratos, kRolContratos, Base.contratos,
-                             u"O aditivo se refere ao contrato %1, que não está em %2 nem na base."_s,
-                             u"Confira o número do contrato no TCE-RO (CONTRATOS.SACOP, aba Complementos) do contrato do aditivo."_s);
-        VerificarReferencias(kAcompObras, kRolObras, Base.obras,
-                             u"A medição se refere à obra do contrato %1, que não está em %2 nem na base."_s,
-                             u"Confira o vínculo da obra com o contrato (Cadastro de Obras) e o número do contrato no TCE-RO."_s);
+        if (tipo == kBalancete)
+            AcumularBalancete(a, r);
+        else if (tipo == kLancamentos)
+            AcumularLancamento(r);
+        else if (tipo == kEmpenhos || tipo == kEstornoEmpenho || tipo == kLiquidacao || tipo == kEstornoLiquidacao || tipo == kPagamento
+                 || tipo == kEstornoPagamento)
+            AcumularExecucao(tipo, a, r);
+        else if (tipo == kRolContratos || tipo == kAcompContratos || tipo == kRolObras || tipo == kAcompObras)
+            AcumularContratosEObras(tipo, a, r);
     }
+
+    // ---- state -------------------------------------------------------------------------------
+
+    /// A record named in a finding made after the files were read: its number and key.
+    struct Lugar {
+        int numero = 0;
+        QString chave;
+    };
+    struct TotaisBalancete {
+        Moeda debito, credito, saldo;
+    };
+    struct Conta {
+        DebitoCredito balancete, lancamentos;
+        int noBalancete = 0;   // first record of the account in each file
+        int noDiario = 0;
+    };
+    struct Lancamento {
+        DebitoCredito soma;
+        int primeiro = 0;
+    };
+    struct Estagios {
+        Moeda empenhado, estornado, liquidado, liquidacaoEstornada, pago, pagamentoEstornado;
+        bool noArquivoDeEmpenhos = false;
+        Lugar ultimaLiquidacao, ultimoEstornoEmpenho, ultimoPagamento, ultimoEstornoLiquidacao;
+    };
 
     const ParametrosVerificacao& P;
     const DadosDaBase& Base;
@@ -587,6 +596,12 @@ private:
     std::vector<Achado> FAchados;
     QHash<QString, int> FGrupos;
     QHash<QString, std::size_t> FIndiceGrupo;
+    QSet<QString> FContasContadas;
+    std::map<QString, TotaisBalancete> FBalancetePorCnpj;
+    std::map<QString, Conta> FContas;
+    std::map<QString, Lancamento> FLancamentos;
+    std::map<QString, Estagios> FEstagios;
+    QHash<QString, QSet<QString>> FNoRol;
 };
 
 } // namespace
