@@ -108,6 +108,31 @@ public:
     }
 
 private:
+    // ---- what the rules across files keep ----------------------------------------------------
+
+    /// A record named in a finding made after the files were read: its number and key.
+    struct Lugar {
+        int numero = 0;
+        QString chave;
+    };
+    struct TotaisBalancete {
+        Moeda debito, credito, saldo;
+    };
+    struct Conta {
+        DebitoCredito balancete, lancamentos;
+        int noBalancete = 0;   // first record of the account in each file
+        int noDiario = 0;
+    };
+    struct Lancamento {
+        DebitoCredito soma;
+        int primeiro = 0;
+    };
+    struct Estagios {
+        Moeda empenhado, estornado, liquidado, liquidacaoEstornada, pago, pagamentoEstornado;
+        bool noArquivoDeEmpenhos = false;
+        Lugar ultimaLiquidacao, ultimoEstornoEmpenho, ultimoPagamento, ultimoEstornoLiquidacao;
+    };
+
     // ---- findings ----------------------------------------------------------------------------
 
     void Registrar(const ArquivoLido& a, const RegistroLido* r, const QString& chave, const QString& problema, const QString& solucao)
@@ -500,26 +525,28 @@ private:
             const Moeda empenhoLiquido = e.empenhado - e.estornado;
             const Moeda liquidacaoLiquida = e.liquidado - e.liquidacaoEstornada;
             const Moeda pagamentoLiquido = e.pago - e.pagamentoEstornado;
-            if (liquidacaoLiquida > empenhoLiquido) {
-                const bool porLiquidacao = e.ultimaLiquidacao.numero != 0;
-                const Lugar& r = porLiquidacao ? e.ultimaLiquidacao : e.ultimoEstornoEmpenho;
-                if (r.numero)
-                    RegistrarNoRegistro(FArquivos[porLiquidacao ? kLiquidacao : kEstornoEmpenho], r.numero, r.chave,
-                                        u"Liquidações do empenho %1 até o fim do mês (%2, já descontados os estornos) acima do valor "
-                                        "empenhado líquido de estornos (%3)."_s.arg(emp, Dinheiro(liquidacaoLiquida), Dinheiro(empenhoLiquido)),
-                                        u"Confira o valor do empenho, seus estornos e as liquidações na execução da despesa; um estorno de "
-                                        "empenho não pode deixar o empenho abaixo do que já foi liquidado."_s);
-            }
-            if (pagamentoLiquido > liquidacaoLiquida) {
-                const bool porPagamento = e.ultimoPagamento.numero != 0;
-                const Lugar& r = porPagamento ? e.ultimoPagamento : e.ultimoEstornoLiquidacao;
-                if (r.numero)
-                    RegistrarNoRegistro(FArquivos[porPagamento ? kPagamento : kEstornoLiquidacao], r.numero, r.chave,
-                                        u"Pagamentos do empenho %1 até o fim do mês (%2, já descontados os estornos) acima das liquidações "
-                                        "líquidas de estornos (%3)."_s.arg(emp, Dinheiro(pagamentoLiquido), Dinheiro(liquidacaoLiquida)),
-                                        u"Confira as parcelas pagas e as liquidações do empenho; só se paga o que foi liquidado."_s);
-            }
+            if (liquidacaoLiquida > empenhoLiquido)
+                RegistrarExcesso({kLiquidacao, e.ultimaLiquidacao}, {kEstornoEmpenho, e.ultimoEstornoEmpenho},
+                                 u"Liquidações do empenho %1 até o fim do mês (%2, já descontados os estornos) acima do valor "
+                                 "empenhado líquido de estornos (%3)."_s.arg(emp, Dinheiro(liquidacaoLiquida), Dinheiro(empenhoLiquido)),
+                                 u"Confira o valor do empenho, seus estornos e as liquidações na execução da despesa; um estorno de "
+                                 "empenho não pode deixar o empenho abaixo do que já foi liquidado."_s);
+            if (pagamentoLiquido > liquidacaoLiquida)
+                RegistrarExcesso({kPagamento, e.ultimoPagamento}, {kEstornoLiquidacao, e.ultimoEstornoLiquidacao},
+                                 u"Pagamentos do empenho %1 até o fim do mês (%2, já descontados os estornos) acima das liquidações "
+                                 "líquidas de estornos (%3)."_s.arg(emp, Dinheiro(pagamentoLiquido), Dinheiro(liquidacaoLiquida)),
+                                 u"Confira as parcelas pagas e as liquidações do empenho; só se paga o que foi liquidado."_s);
         }
+    }
+
+    /// A stage above the one before it is named on the last record of the month that raised it
+    /// (a liquidation or payment), or else on the reversal of the stage before that lowered it.
+    void RegistrarExcesso(const std::pair<QString, Lugar>& acima, const std::pair<QString, Lugar>& reducao, const QString& problema,
+                          const QString& solucao)
+    {
+        const auto& [tipo, lugar] = acima.second.numero != 0 ? acima : reducao;
+        if (lugar.numero != 0)
+            RegistrarNoRegistro(FArquivos[tipo], lugar.numero, lugar.chave, problema, solucao);
     }
 
     // ---- contracts and works -----------------------------------------------------------------
@@ -562,29 +589,6 @@ private:
     }
 
     // ---- state -------------------------------------------------------------------------------
-
-    /// A record named in a finding made after the files were read: its number and key.
-    struct Lugar {
-        int numero = 0;
-        QString chave;
-    };
-    struct TotaisBalancete {
-        Moeda debito, credito, saldo;
-    };
-    struct Conta {
-        DebitoCredito balancete, lancamentos;
-        int noBalancete = 0;   // first record of the account in each file
-        int noDiario = 0;
-    };
-    struct Lancamento {
-        DebitoCredito soma;
-        int primeiro = 0;
-    };
-    struct Estagios {
-        Moeda empenhado, estornado, liquidado, liquidacaoEstornada, pago, pagamentoEstornado;
-        bool noArquivoDeEmpenhos = false;
-        Lugar ultimaLiquidacao, ultimoEstornoEmpenho, ultimoPagamento, ultimoEstornoLiquidacao;
-    };
 
     const ParametrosVerificacao& P;
     const DadosDaBase& Base;
