@@ -65,24 +65,29 @@ int ComAplicacao(int argc, char* argv[], bool comRelatorio, Comando comando)
     return comando();
 }
 
+/// Checks a command's arguments in a short-lived plain application object, only so that the
+/// parser's own messages ("Opção desconhecida ...") come in Portuguese; it touches no file.
+template <typename Verificacao>
+std::optional<int> PreVerificar(int argc, char* argv[], Verificacao verificar)
+{
+    QCoreApplication app(argc, argv);
+    tcero::CarregarTraducoesQt();
+    QTextStream erro(stderr);
+    return verificar(Argumentos(argc, argv), erro);
+}
+
 int Gerar(int argc, char* argv[])
 {
-    // Bad arguments end here, before any application object, folder or connection exists.
-    {
-        QTextStream erro(stderr);
-        if (const auto fim = tcero::VerificarArgumentosGerar(Argumentos(argc, argv), erro))
-            return *fim;
-    }
+    // Bad arguments end here, before the command's application object, any folder or connection exists.
+    if (const auto fim = PreVerificar(argc, argv, tcero::VerificarArgumentosGerar))
+        return *fim;
     return ComAplicacao(argc, argv, PedeRelatorio(argc, argv, "--relatorio-erros"), ExecutarGerar);
 }
 
 int Verificar(int argc, char* argv[])
 {
-    {
-        QTextStream erro(stderr);
-        if (const auto fim = tcero::VerificarArgumentosVerificar(Argumentos(argc, argv), erro))
-            return *fim;
-    }
+    if (const auto fim = PreVerificar(argc, argv, tcero::VerificarArgumentosVerificar))
+        return *fim;
     return ComAplicacao(argc, argv, PedeRelatorio(argc, argv, "--relatorio"), [] {
         tcero::CarregarTraducoesQt();
         QTextStream saida(stdout);

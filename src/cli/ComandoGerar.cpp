@@ -293,37 +293,18 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
 
 } // namespace
 
+static_assert(kSaidaOk == kCodigoAjuda && kSaidaArgumentos == kCodigoArgumentosRecusados);
+
 std::optional<int> VerificarArgumentosGerar(const QStringList& argumentos, QTextStream& erro)
 {
-    QCommandLineParser parser;
-    Configurar(parser);
-    if (!parser.parse(argumentos)) {
-        erro << parser.errorText() << Qt::endl;
-        return kSaidaArgumentos;
-    }
-    if (parser.isSet(u"help"_s))
-        return std::nullopt;
-    try {
-        LerOpcoes(parser);
-        return std::nullopt;
-    } catch (const ArgumentoInvalido& a) {
-        erro << a.mensagem << Qt::endl;
-        return kSaidaArgumentos;
-    }
+    return PreVerificarArgumentos(argumentos, erro, Configurar, LerOpcoes);
 }
 
 int ExecutarGerar(const QStringList& argumentos, QTextStream& saida, QTextStream& erro)
 {
     QCommandLineParser parser;
-    Configurar(parser);
-    if (!parser.parse(argumentos)) {
-        erro << parser.errorText() << Qt::endl;
-        return kSaidaArgumentos;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        saida << parser.helpText();
-        return kSaidaOk;
-    }
+    if (const std::optional<int> fim = AnalisarArgumentos(parser, Configurar, argumentos, saida, erro))
+        return *fim;
     auto apresentador = std::make_unique<ApresentadorTerminal>(erro);
     ApresentadorTerminal& terminal = *apresentador;
     InstalarApresentador(std::move(apresentador));

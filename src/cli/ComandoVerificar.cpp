@@ -121,37 +121,18 @@ int Verificar(const Opcoes& o, QTextStream& saida, QTextStream& erro)
 
 } // namespace
 
+static_assert(kVerificacaoLimpa == kCodigoAjuda && kVerificacaoArgumentos == kCodigoArgumentosRecusados);
+
 std::optional<int> VerificarArgumentosVerificar(const QStringList& argumentos, QTextStream& erro)
 {
-    QCommandLineParser parser;
-    Configurar(parser);
-    if (!parser.parse(argumentos)) {
-        erro << parser.errorText() << Qt::endl;
-        return kVerificacaoArgumentos;
-    }
-    if (parser.isSet(u"help"_s))
-        return std::nullopt;
-    try {
-        LerOpcoes(parser);
-        return std::nullopt;
-    } catch (const ArgumentoInvalido& a) {
-        erro << a.mensagem << Qt::endl;
-        return kVerificacaoArgumentos;
-    }
+    return PreVerificarArgumentos(argumentos, erro, Configurar, LerOpcoes);
 }
 
 int ExecutarVerificar(const QStringList& argumentos, QTextStream& saida, QTextStream& erro)
 {
     QCommandLineParser parser;
-    Configurar(parser);
-    if (!parser.parse(argumentos)) {
-        erro << parser.errorText() << Qt::endl;
-        return kVerificacaoArgumentos;
-    }
-    if (parser.isSet(u"help"_s)) {
-        saida << parser.helpText();
-        return kVerificacaoLimpa;
-    }
+    if (const std::optional<int> fim = AnalisarArgumentos(parser, Configurar, argumentos, saida, erro))
+        return *fim;
     auto apresentador = std::make_unique<ApresentadorTerminal>(erro);
     InstalarApresentador(std::move(apresentador));
     struct Desinstalar {

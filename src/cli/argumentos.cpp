@@ -103,4 +103,19 @@ void MostrarErro(QTextStream& erro)
     }
 }
 
+std::optional<int> AnalisarArgumentos(QCommandLineParser& parser, ConfigurarComando configurar, const QStringList& argumentos,
+                                      QTextStream& saida, QTextStream& erro)
+{
+    configurar(parser);
+    if (!parser.parse(argumentos)) {
+        erro << parser.errorText() << Qt::endl;
+        return kCodigoArgumentosRecusados;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        saida << parser.helpText();
+        return kCodigoAjuda;
+    }
+    return std::nullopt;
+}
+
 } // namespace tcero

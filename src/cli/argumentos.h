@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 #include <optional>
@@ -46,5 +47,41 @@ Entidade LocalizarEntidade(const std::optional<QString>& empresa, const std::opt
 
 /// Shows the translated message of the error in flight on the error stream.
 void MostrarErro(QTextStream& erro);
+
+/// Exit codes every command shares: help shown, arguments refused.
+inline constexpr int kCodigoAjuda = 0;
+inline constexpr int kCodigoArgumentosRecusados = 2;
+
+/// The options a command declares on its parser.
+using ConfigurarComando = void (*)(QCommandLineParser&);
+
+/// Parses a command's arguments with the options `configurar` declares. Returns the code to end
+/// with when the command must not go on: arguments the parser refuses (its message on `erro`) or
+/// --help (the help on `saida`).
+std::optional<int> AnalisarArgumentos(QCommandLineParser& parser, ConfigurarComando configurar, const QStringList& argumentos,
+                                      QTextStream& saida, QTextStream& erro);
+
+/// The check main() makes before any application object, folder or connection exists: nullopt
+/// when the command may run (or will only show its help); otherwise the message on `erro` and
+/// kCodigoArgumentosRecusados. `lerOpcoes` reads the options and throws ArgumentoInvalido.
+template <typename LerOpcoes>
+std::optional<int> PreVerificarArgumentos(const QStringList& argumentos, QTextStream& erro, ConfigurarComando configurar,
+                                          LerOpcoes lerOpcoes)
+{
+    QCommandLineParser parser;
+    QString ajuda;
+    QTextStream semAjuda(&ajuda);
+    if (AnalisarArgumentos(parser, configurar, argumentos, semAjuda, erro) == kCodigoArgumentosRecusados)
+        return kCodigoArgumentosRecusados;
+    if (parser.isSet(QStringLiteral("help")))
+        return std::nullopt;
+    try {
+        lerOpcoes(parser);
+        return std::nullopt;
+    } catch (const ArgumentoInvalido& a) {
+        erro << a.mensagem << Qt::endl;
+        return kCodigoArgumentosRecusados;
+    }
+}
 
 } // namespace tcero
