@@ -10,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -209,4 +211,32 @@ TEST_F(Comando, DiscoCheioNaGravacaoMantemOArquivoAnteriorESaiComTres)
     EXPECT_EQ(anterior.readAll(), bytes);
     EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({QStringLiteral("EstornoEmpenho.xml"), QStringLiteral("enchimento")}));
+}
+
+TEST(ExecutavelComArgumentosRecusados, MensagemDoAnalisadorEmPortuguesSemTocarNaPasta)
+{
+    // The real program: Qt's parser messages come translated, before anything else happens.
+    struct Caso {
+        QStringList argumentos;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("gerar"), QStringLiteral("--xyz")}, "Opção desconhecida 'xyz'."},
+        {{QStringLiteral("gerar"), QStringLiteral("--mes")}, "Faltando valor após '--mes'."},
+        {{QStringLiteral("verificar"), QStringLiteral("--pasta")}, "Faltando valor após '--pasta'."},
+        {{QStringLiteral("gerar"), QStringLiteral("--mes=13")}, "Mês de referência inválido: \"13\""},
+    };
+    QTemporaryDir pasta;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
+        QProcess programa;
+        programa.setWorkingDirectory(pasta.path());
+        programa.start(QStringLiteral(TCERO_EXECUTAVEL), c.argumentos);
+        ASSERT_TRUE(programa.waitForFinished(30000));
+        EXPECT_EQ(programa.exitCode(), 2);
+        EXPECT_TRUE(programa.readAllStandardOutput().isEmpty());
+        const QString erro = QString::fromUtf8(programa.readAllStandardError());
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.mensagem))) << erro.toStdString();
+        EXPECT_TRUE(QDir(pasta.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
 }
