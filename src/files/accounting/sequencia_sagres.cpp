@@ -111,10 +111,15 @@ qint64 ReservarNumeros(FbTransacao& t, qint64 quantidade)
     return linhas.front()[0].toLongLong() - avanco;
 }
 
-void GravarNumeros(FbTransacao& t, const std::vector<NumeroDaLinha>& numeros, qint64 base, Aguarde& aguarde)
+/// Writes each row's number. The rows go in the order of their key, not of their entries: the
+/// journal is stored roughly in key order, so the updates walk its pages once instead of jumping
+/// across the month (with the engine's page cache smaller than the month, the entries' order made
+/// the updates three times slower at a large municipality's size). The numbers are the same.
+void GravarNumeros(FbTransacao& t, std::vector<NumeroDaLinha> numeros, qint64 base, Aguarde& aguarde)
 {
     if (numeros.empty())
         return;
+    std::sort(numeros.begin(), numeros.end(), [](const NumeroDaLinha& a, const NumeroDaLinha& b) { return a.sequencia < b.sequencia; });
     FbComando update = t.Preparar(u"UPDATE  CONDIA_TCE A SET A.SEQ_SAGRES=:SEQ_SAGRES WHERE A.SEQUENCIA=:SEQUENCIA "_s);
     const int total = static_cast<int>(numeros.size());
     std::vector<FbParametros> lote;
@@ -137,9 +142,10 @@ void AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni, const QStr
     // One transaction: the locks are lifted, the rows renumbered and the locks put back together.
     FbTransacao t = banco.Transacao();
     const std::vector<TravaLevantada> travas = LevantarTravas(t);
-    const std::vector<NumeroDaLinha> numeros = NumerarLancamentos(t, SqlLancamentos(ADataIni, ADataFim, AFiltroEmpresa));
+    std::vector<NumeroDaLinha> numeros = NumerarLancamentos(t, SqlLancamentos(ADataIni, ADataFim, AFiltroEmpresa));
     const qint64 lancamentos = numeros.empty() ? 0 : numeros.back().lancamento;
-    GravarNumeros(t, numeros, ReservarNumeros(t, lancamentos), aguarde);
+    const qint64 base = ReservarNumeros(t, lancamentos);
+    GravarNumeros(t, std::move(numeros), base, aguarde);
     RestaurarTravas(t, travas);
     t.Commit();
 }
