@@ -37,4 +37,16 @@ TModalResult ApresentadorTerminal::Apresentar(const Mensagem& mensagem)
     return mensagem.botoes == TMsgDlgButtons(TMsgDlgBtn::mbOK) ? TModalResult::mrOk : TModalResult::mrNone;
 }
 
+TerminalInstalado::TerminalInstalado(QTextStream& erro)
+{
+    auto apresentador = std::make_unique<ApresentadorTerminal>(erro);
+    FApresentador = apresentador.get();
+    InstalarApresentador(std::move(apresentador));
+}
+
+TerminalInstalado::~TerminalInstalado()
+{
+    InstalarApresentador(nullptr);
+}
+
 } // namespace tcero

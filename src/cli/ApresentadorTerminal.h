@@ -23,4 +23,18 @@ private:
     bool FEncerrar = false;
 };
 
+/// A terminal presenter installed for the lifetime of a command and removed at its end.
+class TerminalInstalado {
+public:
+    explicit TerminalInstalado(QTextStream& erro);
+    ~TerminalInstalado();
+    TerminalInstalado(const TerminalInstalado&) = delete;
+    TerminalInstalado& operator=(const TerminalInstalado&) = delete;
+
+    ApresentadorTerminal& apresentador() const { return *FApresentador; }
+
+private:
+    ApresentadorTerminal* FApresentador;   // owned by the installation
+};
+
 } // namespace tcero

@@ -305,16 +305,11 @@ int ExecutarGerar(const QStringList& argumentos, QTextStream& saida, QTextStream
     QCommandLineParser parser;
     if (const std::optional<int> fim = AnalisarArgumentos(parser, Configurar, argumentos, saida, erro))
         return *fim;
-    auto apresentador = std::make_unique<ApresentadorTerminal>(erro);
-    ApresentadorTerminal& terminal = *apresentador;
-    InstalarApresentador(std::move(apresentador));
-    struct Desinstalar {
-        ~Desinstalar() { InstalarApresentador(nullptr); }
-    } desinstalar;
+    const TerminalInstalado terminal(erro);
 
     try {
         const Opcoes opcoes = LerOpcoes(parser);
-        return Gerar(opcoes, saida, erro, terminal);
+        return Gerar(opcoes, saida, erro, terminal.apresentador());
     } catch (const ArgumentoInvalido& a) {
         erro << a.mensagem << Qt::endl;
         return kSaidaArgumentos;

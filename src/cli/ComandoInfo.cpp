@@ -34,10 +34,7 @@ void MostrarErroTraduzido(const std::exception& e, QTextStream& erro)
 
 int ExecutarInfo(const QStringList& /*argumentos*/, QTextStream& saida, QTextStream& erro)
 {
-    InstalarApresentador(std::make_unique<ApresentadorTerminal>(erro));
-    struct Desinstalar {
-        ~Desinstalar() { InstalarApresentador(nullptr); }
-    } desinstalar;
+    const TerminalInstalado terminal(erro);
 
     try {
         Linha(saida, "configuracao", camIniUsuario(QStringLiteral("VORB.INI"), false));

@@ -133,11 +133,7 @@ int ExecutarVerificar(const QStringList& argumentos, QTextStream& saida, QTextSt
     QCommandLineParser parser;
     if (const std::optional<int> fim = AnalisarArgumentos(parser, Configurar, argumentos, saida, erro))
         return *fim;
-    auto apresentador = std::make_unique<ApresentadorTerminal>(erro);
-    InstalarApresentador(std::move(apresentador));
-    struct Desinstalar {
-        ~Desinstalar() { InstalarApresentador(nullptr); }
-    } desinstalar;
+    const TerminalInstalado terminal(erro);
 
     try {
         return Verificar(LerOpcoes(parser), saida, erro);

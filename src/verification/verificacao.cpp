@@ -90,8 +90,9 @@ public:
             ArquivoLido& a = FArquivos[d.tipo];
             a.nome = d.tipo + u".xml"_s;
             a = LerArquivoRemessa(P.pasta, d.tipo, [&](const RegistroLido& r) {
-                VerificarRegistro(d, a, r);
-                Acumular(d.tipo, a, r);
+                const QString chave = Chave(d, r);
+                VerificarRegistro(d, a, r, chave);
+                Acumular(d, a, r, chave);
             });
             VerificarArquivo(d, a);
         }
@@ -177,14 +178,6 @@ private:
         return partes.join(u' ');
     }
 
-    QString ChaveDe(const QString& tipo, const RegistroLido& r) const
-    {
-        for (const DefinicaoArquivo& d : FTipos)
-            if (d.tipo == tipo)
-                return Chave(d, r);
-        return {};
-    }
-
     // ---- one file: presence, bytes, XML, month, entities, layout, dates --------------------------
 
     void VerificarArquivo(const DefinicaoArquivo& d, const ArquivoLido& a)
@@ -214,9 +207,8 @@ private:
                           .arg(competencia));
     }
 
-    void VerificarRegistro(const DefinicaoArquivo& d, const ArquivoLido& a, const RegistroLido& r)
+    void VerificarRegistro(const DefinicaoArquivo& d, const ArquivoLido& a, const RegistroLido& r, const QString& chave)
     {
-        const QString chave = Chave(d, r);
         if (r.elemento != d.elemento) {
             RegistrarAgrupado(u"elemento"_s, a, r, chave,
                               u"Registro <%1> onde o layout pede <%2>."_s.arg(r.elemento, d.elemento), kRefazer);
@@ -468,8 +460,9 @@ private:
     /// One record of the budget files. Empenhos comes first in the folder's order, so by the time a
     /// liquidation, payment or reversal is read the month's commitments are all known: each must
     /// point at one of them or at one of the database.
-    void AcumularExecucao(const QString& tipo, const ArquivoLido& a, const RegistroLido& r)
+    void AcumularExecucao(const DefinicaoArquivo& d, const ArquivoLido& a, const RegistroLido& r, const QString& chave)
     {
+        const QString& tipo = d.tipo;
         if (tipo == kEmpenhos) {
             Estagios& e = FEstagios[ChaveEmpenho(r, u"num"_s)];
             e.empenhado += Valor(r, u"val"_s);
@@ -481,16 +474,16 @@ private:
         const Moeda v = Valor(r, u"val"_s);
         if (tipo == kEstornoEmpenho) {
             e.estornado += v;
-            e.ultimoEstornoEmpenho = {r.numero, ChaveDe(tipo, r)};
+            e.ultimoEstornoEmpenho = {r.numero, chave};
         } else if (tipo == kLiquidacao) {
             e.liquidado += v;
-            e.ultimaLiquidacao = {r.numero, ChaveDe(tipo, r)};
+            e.ultimaLiquidacao = {r.numero, chave};
         } else if (tipo == kEstornoLiquidacao) {
             e.liquidacaoEstornada += v;
-            e.ultimoEstornoLiquidacao = {r.numero, ChaveDe(tipo, r)};
+            e.ultimoEstornoLiquidacao = {r.numero, chave};
         } else if (tipo == kPagamento) {
             e.pago += v;
-            e.ultimoPagamento = {r.numero, ChaveDe(tipo, r)};
+            e.ultimoPagamento = {r.numero, chave};
         } else {
             e.pagamentoEstornado += v;
         }
@@ -501,7 +494,7 @@ private:
                                                   {kEstornoLiquidacao, u"O estorno de liquidação"_s},
                                                   {kPagamento, u"O pagamento"_s},
                                                   {kEstornoPagamento, u"O estorno de pagamento"_s}};
-        Registrar(a, &r, ChaveDe(tipo, r),
+        Registrar(a, &r, chave,
                   u"%1 aponta para o empenho %2, que não está em Empenhos.xml nem na base."_s.arg(oQue.value(tipo), r.valor(u"emp"_s)),
                   u"Confira na base o empenho de origem (DESPES.PKEMPA / PKEMP) e a entidade do empenho; gere o arquivo de novo."_s);
     }
@@ -553,8 +546,9 @@ private:
 
     /// The "Rol" file comes before its follow-up file in the folder's order: its contracts are
     /// known when an amendment or a measurement is read.
-    void AcumularContratosEObras(const QString& tipo, const ArquivoLido& a, const RegistroLido& r)
+    void AcumularContratosEObras(const DefinicaoArquivo& d, const ArquivoLido& a, const RegistroLido& r, const QString& chave)
     {
+        const QString& tipo = d.tipo;
         const QString k = ChaveCnpj(r.valor(u"cnpj"_s), r.valor(u"contrato"_s));
         if (tipo == kRolContratos || tipo == kRolObras) {
             FNoRol[tipo].insert(k);
@@ -566,26 +560,27 @@ private:
             return;
         const QString contrato = r.valor(u"contrato"_s).isEmpty() ? u"(vazio)"_s : r.valor(u"contrato"_s);
         if (contratos)
-            Registrar(a, &r, ChaveDe(tipo, r), u"O aditivo se refere ao contrato %1, que não está em %2 nem na base."_s.arg(contrato, rol + u".xml"_s),
+            Registrar(a, &r, chave, u"O aditivo se refere ao contrato %1, que não está em %2 nem na base."_s.arg(contrato, rol + u".xml"_s),
                       u"Confira o número do contrato no TCE-RO (CONTRATOS.SACOP, aba Complementos) do contrato do aditivo."_s);
         else
-            Registrar(a, &r, ChaveDe(tipo, r),
+            Registrar(a, &r, chave,
                       u"A medição se refere à obra do contrato %1, que não está em %2 nem na base."_s.arg(contrato, rol + u".xml"_s),
                       u"Confira o vínculo da obra com o contrato (Cadastro de Obras) e o número do contrato no TCE-RO."_s);
     }
 
     /// What the rules across files take from one record, as it is read.
-    void Acumular(const QString& tipo, const ArquivoLido& a, const RegistroLido& r)
+    void Acumular(const DefinicaoArquivo& d, const ArquivoLido& a, const RegistroLido& r, const QString& chave)
     {
+        const QString& tipo = d.tipo;
         if (tipo == kBalancete)
             AcumularBalancete(a, r);
         else if (tipo == kLancamentos)
             AcumularLancamento(r);
         else if (tipo == kEmpenhos || tipo == kEstornoEmpenho || tipo == kLiquidacao || tipo == kEstornoLiquidacao || tipo == kPagamento
                  || tipo == kEstornoPagamento)
-            AcumularExecucao(tipo, a, r);
+            AcumularExecucao(d, a, r, chave);
         else if (tipo == kRolContratos || tipo == kAcompContratos || tipo == kRolObras || tipo == kAcompObras)
-            AcumularContratosEObras(tipo, a, r);
+            AcumularContratosEObras(d, a, r, chave);
     }
 
     // ---- state -------------------------------------------------------------------------------

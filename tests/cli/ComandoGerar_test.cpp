@@ -2,6 +2,7 @@
 
 #include "cli/ComandoGerar.h"
 #include "db/FbConexao.h"
+#include "support/AplicacaoGrafica.h"
 #include "support/BaseDeTeste.h"
 #include "support/DiscoPequeno.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,16 +23,7 @@ namespace {
 
 class Comando : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char nome[] = "teste";
-        static char* argv[] = {nome, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QCoreApplication::instance())
-            new QGuiApplication(argc, argv);  // the error report needs fonts
-    }
+    static void SetUpTestSuite() { teste::GarantirAplicacaoGrafica(); }  // the reports need fonts
 
     void SetUp() override
     {

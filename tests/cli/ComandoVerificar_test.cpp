@@ -4,10 +4,10 @@
 #include "cli/ComandoGerar.h"
 #include "cli/ComandoVerificar.h"
 #include "support/BaseDeTeste.h"
+#include "support/AplicacaoGrafica.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -19,16 +19,7 @@ namespace {
 
 class Verificar : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char nome[] = "teste";
-        static char* argv[] = {nome, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QCoreApplication::instance())
-            new QGuiApplication(argc, argv);  // the PDF report needs fonts
-    }
+    static void SetUpTestSuite() { teste::GarantirAplicacaoGrafica(); }  // the reports need fonts
 
     void SetUp() override
     {

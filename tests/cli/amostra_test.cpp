@@ -5,10 +5,10 @@
 #include "cli/ComandoVerificar.h"
 #include "config/ambiente.h"
 #include "generator/TabelaErros.h"
+#include "support/AplicacaoGrafica.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -40,13 +40,7 @@ void CriarAmostra(const QTemporaryDir& dir)
 
 TEST(ComandoNaAmostra, MarcoGeraOsArquivosRegistroERelatorio)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nome[] = "teste";
-    static char* argv[] = {nome, nullptr};
-    if (!QCoreApplication::instance())
-        new QGuiApplication(argc, argv);  // the error report needs fonts; lives for the process
+    teste::GarantirAplicacaoGrafica();  // the error report needs fonts
 
     QTemporaryDir dir;
     ASSERT_NO_FATAL_FAILURE(CriarAmostra(dir));

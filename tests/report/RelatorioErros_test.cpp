@@ -2,12 +2,12 @@
 // see what a person would read on each page (header, groups, problems, solutions, page numbers).
 
 #include "report/RenderizadorRelatorioErros.h"
+#include "support/AplicacaoGrafica.h"
 
 #include "errors/TceroError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,15 +24,7 @@ namespace {
 class RelatorioErrosTest : public ::testing::Test {
 protected:
     // Fonts need a GUI application; one is created for the whole program and kept.
-    static void SetUpTestSuite()
-    {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char nome[] = "test_report";
-            static char* argv[] = {nome, nullptr};
-            new QGuiApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { teste::GarantirAplicacaoGrafica(); }
 
     QTemporaryDir dir;
 
