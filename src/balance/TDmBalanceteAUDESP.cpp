@@ -4,6 +4,7 @@
 #include "db/ConexaoGerenciada.h"
 #include "db/FbConexao.h"
 #include "db/TCadCli.h"
+#include "db/concorrencia.h"
 #include "errors/TceroError.h"
 #include "errors/aguarde.h"
 #include "format/datas.h"
@@ -133,7 +134,8 @@ void PassoMovimento(FbTransacao& t, const QString& sql, const FbParametros& para
 }
 
 /// Writes the working set with one insert executed in batches; the wait window advances after
-/// each batch. Returns the database's message of every row it refused (left out).
+/// each batch. Returns the database's message of every row it refused for itself (left out). A
+/// conflict with another transaction is not a refusal: it ends the write (and the attempt).
 std::vector<QString> Gravar(FbTransacao& t, int MES, const ConjuntoDeSaldos& saldos, Aguarde& aguarde)
 {
     std::vector<QString> recusas;
@@ -150,7 +152,13 @@ std::vector<QString> Gravar(FbTransacao& t, int MES, const ConjuntoDeSaldos& sal
             const auto& [chave, s] = *it;
             lote.push_back({qint64(MES), chave.UG, chave.BALCO, chave.ISF, s.SALDO_INICIAL, s.CREDI, s.DEBIT, s.SALDO_FINAL});
         }
-        insert.ExecutarLote(lote, [&recusas](std::size_t, const DatabaseError& e) { recusas.push_back(e.mensagem()); });
+        insert.ExecutarLote(lote, [&recusas](std::size_t, const DatabaseError& e) {
+            // The month's rows were deleted first while the entity is held: a key that exists
+            // anyway was inserted by another transaction.
+            if (ConflitoComOutraTransacao(e))
+                throw e;
+            recusas.push_back(e.mensagem());
+        });
         gravadas += static_cast<int>(lote.size());
         aguarde.Progresso(gravadas, total);
     }
@@ -231,30 +239,46 @@ FbConexao& TDmBalanceteAUDESP::Banco()
     return FConexao.Banco();
 }
 
-bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE)
+bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE, const std::function<void()>& aguardando)
 {
     if (TIPO != 0)
         throw TceroError(u"Escopo %1 do cálculo do balancete não existe: só o escopo 0 (uma entidade)."_s.arg(TIPO));
     const qint64 entidade = ValidarEntidadeBalancete(ENTIDADE);
     const PeriodoBalancete periodo = PeriodoDoBalancete(MES, Exercicio(FCadCli));
-    Aguarde aguarde;
-
-    // The delete and both passes' rows commit together, or nothing changes.
-    FbTransacao t = Banco().Transacao();
-    if (PlanoDesatualizado(t)) {
-        t.Rollback();
+    const QString rotulo = u"Aguarde um Momento..."_s;
+    Aguarde aguarde(rotulo);
+    const EsperaPorOutraEstacao espera{u"O cálculo do balancete da entidade %1"_s.arg(entidade), [&] {
+                                           aguarde.Rotulo(kAguardandoOutraEstacao);
+                                           if (aguardando)
+                                               aguardando();
+                                       }};
+    bool planoDesatualizado = false;
+    std::vector<QString> recusas;
+    // The delete and both passes' rows commit together, or nothing changes. A snapshot: both
+    // passes read the same journal. The entity's row is held first, so two workstations computing
+    // the same entity take turns instead of writing over each other's rows.
+    ExecutarAguardandoOutrasEstacoes(Banco(), OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
+        if (tentativa > 1)
+            aguarde.Rotulo(rotulo);  // back from waiting for another workstation
+        planoDesatualizado = PlanoDesatualizado(t);
+        if (planoDesatualizado) {
+            t.Rollback();
+            return;
+        }
+        t.Executar(u"SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = ? WITH LOCK"_s, {entidade});
+        t.Executar(u"DELETE FROM conpla_tce_mes where mes=? and UG= ?"_s, {qint64(MES), entidade});
+        const int niveis = std::max(GET_NIVEL(), 0);
+        const FbParametros porMembro(static_cast<std::size_t>(niveis) + 1, FbValor{entidade});  // one per UNION member
+        ConjuntoDeSaldos saldos;
+        PassoAbertura(t, SqlSaldosBalancete(niveis, u"B.DATAE<'"_s + periodo.INICIO + u"'"_s), porMembro, saldos);
+        PassoMovimento(t, SqlSaldosBalancete(niveis, u"B.DATAE>='"_s + periodo.INICIO + u"' AND B.DATAE<='"_s + periodo.FIM + u"'"_s),
+                       porMembro, saldos);
+        recusas = Gravar(t, MES, saldos, aguarde);
+    });
+    if (planoDesatualizado) {
         uniShowMessage(kPlanoDesatualizado, TMsgDlgType::mtInformation);
         return true;
     }
-    t.Executar(u"DELETE FROM conpla_tce_mes where mes=? and UG= ?"_s, {qint64(MES), entidade});
-    const int niveis = std::max(GET_NIVEL(), 0);
-    const FbParametros porMembro(static_cast<std::size_t>(niveis) + 1, FbValor{entidade});  // one per UNION member
-    ConjuntoDeSaldos saldos;
-    PassoAbertura(t, SqlSaldosBalancete(niveis, u"B.DATAE<'"_s + periodo.INICIO + u"'"_s), porMembro, saldos);
-    PassoMovimento(t, SqlSaldosBalancete(niveis, u"B.DATAE>='"_s + periodo.INICIO + u"' AND B.DATAE<='"_s + periodo.FIM + u"'"_s),
-                   porMembro, saldos);
-    const std::vector<QString> recusas = Gravar(t, MES, saldos, aguarde);
-    t.Commit();
     // Shown after the commit, so no message box waits while the month's rows are held.
     for (const QString& recusa : recusas)
         MostrarRecusa(recusa);

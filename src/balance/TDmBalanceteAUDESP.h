@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tcero {
 
 class ConexaoGerenciada;
@@ -51,11 +53,16 @@ public:
     /// entity) is the only scope. While any account of the chart lacks its N1, shows the chart
     /// message once and changes nothing. Otherwise deletes the period's rows of the entity and
     /// writes them again from the journal, all in one transaction: a failure or a killed program
-    /// leaves the stored rows as they were. A row the database refuses is reported (after the
-    /// commit) and left out; the others are written. Shows the wait window "Aguarde um
-    /// Momento..." while it works. Returns true. Throws ConversionError for a bad entity code,
-    /// period or fiscal year (nothing changed), TceroError for another scope, DatabaseError.
-    bool CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE);
+    /// leaves the stored rows as they were. The entity's TABEMPRESA row is held meanwhile: another
+    /// workstation computing the same entity waits, and when one transaction meets another's rows
+    /// the computation is undone and done again (the wait window then reads "Aguardando outra
+    /// estação terminar ..." and `aguardando` is called, which may throw to stop). A row the
+    /// database refuses for itself is reported (after the commit) and left out; the others are
+    /// written. Shows the wait window "Aguarde um Momento..." while it works. Returns true.
+    /// Throws ConversionError for a bad entity code, period or fiscal year (nothing changed),
+    /// TceroError for another scope, EsperaEsgotada when another workstation held the entity past
+    /// the configured wait, DatabaseError.
+    bool CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE, const std::function<void()>& aguardando = {});
 
     /// The connection of the module (opened when closed). Throws DatabaseError.
     FbConexao& Banco();

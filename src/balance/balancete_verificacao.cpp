@@ -14,12 +14,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-/// The entities whose balances the run recomputes, read through the module's connection.
-std::vector<QString> EntidadesDoCodigo(TDmBalanceteAUDESP& balancete, const QString& codigo)
+/// The entities whose balances the run recomputes.
+std::vector<QString> EntidadesDoCodigo(FbTransacao& t, const QString& codigo)
 {
     const std::vector<FbLinha> linhas =
-        codigo.isEmpty() ? balancete.Banco().Consultar(u"SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA"_s)
-                         : balancete.Banco().Consultar(u"SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"_s, {codigo});
+        codigo.isEmpty() ? t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA"_s)
+                         : t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"_s, {codigo});
     std::vector<QString> entidades;
     entidades.reserve(linhas.size());
     for (const FbLinha& l : linhas)
@@ -67,11 +67,19 @@ bool RecalculaBalancetes(TdmGerador& g)
     if (!balancete)
         throw TceroError(u"O módulo do balancete (DmBalanceteAUDESP) não foi criado."_s);
     const int periodo = PeriodoDoArquivo(g.FiltroTela.Mes);
-    for (const QString& entidade : EntidadesDoCodigo(*balancete, g.FiltroTela.EdCodAudesp.trimmed())) {
+    const QString codigo = g.FiltroTela.EdCodAudesp.trimmed();
+    FbTransacao leitura = balancete->Banco().TransacaoDeLeitura();
+    const std::vector<QString> entidades = EntidadesDoCodigo(leitura, codigo);
+    leitura.Commit();
+    const auto aguardando = [&g] { g.Aguardando(); };
+    for (const QString& entidade : entidades) {
         if (periodo == 1)
-            balancete->CALCULA_BALANCETE(0, 0, entidade);
-        balancete->CALCULA_BALANCETE(periodo, 0, entidade);
+            balancete->CALCULA_BALANCETE(0, 0, entidade, aguardando);
+        balancete->CALCULA_BALANCETE(periodo, 0, entidade, aguardando);
     }
+    // The file reads the balances of the entities the run finds then: an entity that joined or
+    // left the court code in between is computed again first.
+    g.ConfirmarNaLeitura([entidades, codigo](FbTransacao& t) { return EntidadesDoCodigo(t, codigo) == entidades; });
     return false;
 }
 

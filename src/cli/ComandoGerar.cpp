@@ -60,7 +60,10 @@ void Configurar(QCommandLineParser& p)
         "Gera os arquivos XML da remessa mensal do TCE-RO a partir da base de dados configurada no VORB.INI\n"
         "da pasta do programa, como a janela \"Gerar Arquivos\".\n\n"
         "Códigos de saída: 0 arquivos gerados sem problemas; 1 arquivos gerados com problemas nos dados\n"
-        "(veja LOG_ERROS.XML); 2 argumentos inválidos (nada é gravado); 3 falha na geração."));
+        "(veja o LOG_ERROS.XML da pasta de saída); 2 argumentos inválidos (nada é gravado); 3 falha na geração.\n\n"
+        "Várias estações podem gerar ao mesmo tempo pelo mesmo servidor: quem encontra os dados de uma entidade\n"
+        "em uso por outra estação espera por ela (\"Aguardando outra estação terminar ...\"), até o tempo da chave\n"
+        "EsperaMaxima da seção [TCERO_BD] do VORB.INI (padrão: 120 segundos)."));
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("gerar"), QStringLiteral("Gera os arquivos."));
     p.addOption({QStringLiteral("mes"), QStringLiteral("Mês de referência, 01 a 12 (obrigatório)."), QStringLiteral("MM")});
@@ -258,6 +261,7 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
         atenderInterrupcao();
         barra.ArquivoConcluido();
     };
+    g.OnAguardando = atenderInterrupcao;
 
     saida << QStringLiteral("Gerando %1/%2 em %3").arg(o.mes, Mexer, g.FiltroTela.EdCaminho) << Qt::endl;
     g.CriaCDSErros();
@@ -265,18 +269,22 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
     try {
         g.GeraArquivos();
     } catch (...) {
+        // The problems found before the run stopped stay in the run's log.
+        try {
+            g.SalvaCDSErros();
+        } catch (const std::exception&) {
+        }
         ImprimirGrade(saida, g.mtbGerando());
         if (InterrupcaoPedida())
             erro << QStringLiteral("Geração interrompida a pedido (sinal recebido): os arquivos já concluídos foram mantidos.")
                  << Qt::endl;
         throw;
     }
-    if (g.FiltroTela.ComErro)
-        g.SalvaCDSErros();
+    g.SalvaCDSErros();
     ImprimirGrade(saida, g.mtbGerando());
 
     saida << Qt::endl << QStringLiteral("Arquivos: %1").arg(g.FiltroTela.EdCaminho) << Qt::endl
-          << QStringLiteral("Registro de erros: %1").arg(TdmGerador::CaminhoLogErros()) << Qt::endl;
+          << QStringLiteral("Registro de erros: %1").arg(g.CaminhoLogDaExecucao()) << Qt::endl;
     if (g.FiltroTela.ComErro)
         erro << QStringLiteral("Arquivos Gerados Com Erro: veja o registro de erros.") << Qt::endl;
     if (!o.relatorioPdf.isEmpty()) {

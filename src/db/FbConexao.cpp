@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tcero {
@@ -133,6 +134,7 @@ struct ConexaoImpl {
     Cliente* cliente = nullptr;
     Ref<IAttachment> att;
     bool aparaChar = true;
+    int esperaMaxima = kEsperaMaximaPadrao;
     qint64 preparados = 0;
     qint64 execucoes = 0;
 
@@ -257,6 +259,7 @@ FbConexao::FbConexao(const ParametrosConexao& p, bool criar)
     fb::Cliente& cliente = fb::Cliente::Carregar(p.biblioteca);
     FImpl->cliente = &cliente;
     FImpl->aparaChar = p.aparaChar;
+    FImpl->esperaMaxima = std::max(p.esperaMaxima, 0);
 
     fb::Status status(cliente);
     fb::Ref<IXpbBuilder> dpb(cliente.util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
@@ -302,11 +305,48 @@ qint64 FbConexao::execucoes() const
     return FImpl->execucoes;
 }
 
+int FbConexao::esperaMaxima() const
+{
+    return FImpl->esperaMaxima;
+}
+
 FbTransacao FbConexao::Transacao()
 {
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                        isc_tpb_wait};
-    return Iniciar(tpb, sizeof tpb);
+    return Transacao(OpcoesTransacao{});
+}
+
+FbTransacao FbConexao::Transacao(const OpcoesTransacao& opcoes)
+{
+    const int espera = opcoes.esperaSegundos < 0 ? FImpl->esperaMaxima : opcoes.esperaSegundos;
+    return IniciarEscrita(opcoes.isolamento, espera);
+}
+
+FbTransacao FbConexao::IniciarEscrita(OpcoesTransacao::Isolamento isolamento, int esperaSegundos)
+{
+    fb::Cliente& cliente = *FImpl->cliente;
+    fb::Status status(cliente);
+    fb::Ref<IXpbBuilder> tpb(cliente.util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0));
+    status.Verificar();
+    tpb->insertTag(&status, isc_tpb_write);  // the builder writes the version byte itself
+    if (isolamento == OpcoesTransacao::Isolamento::Instantaneo) {
+        tpb->insertTag(&status, isc_tpb_concurrency);
+    } else {
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+    }
+    // A bounded wait: a row held by another workstation ends in a lock conflict the caller can
+    // answer (wait again, tell the person, give up), never in a wait without end.
+    if (esperaSegundos > 0) {
+        tpb->insertTag(&status, isc_tpb_wait);
+        tpb->insertInt(&status, isc_tpb_lock_timeout, esperaSegundos);
+    } else {
+        tpb->insertTag(&status, isc_tpb_nowait);
+    }
+    status.Verificar();
+    const unsigned tamanho = tpb->getBufferLength(&status);
+    const unsigned char* buffer = tpb->getBuffer(&status);
+    status.Verificar();
+    return Iniciar(buffer, tamanho);
 }
 
 FbTransacao FbConexao::TransacaoDeLeitura()

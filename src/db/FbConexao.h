@@ -33,6 +33,9 @@ struct FbParametrosNomeados {
     std::vector<std::pair<QString, FbValor>> valores;
 };
 
+/// Seconds a transaction of the program waits, by default, for rows another transaction holds.
+inline constexpr int kEsperaMaximaPadrao = 120;
+
 /// How to reach a database.
 struct ParametrosConexao {
     QString local;                   // "host[/port]:path" for a server, a bare path for the embedded engine
@@ -41,6 +44,21 @@ struct ParametrosConexao {
     QString papel = QStringLiteral("RoleName");
     QString biblioteca;              // client library as configured ("" or "fbclient.dll": the platform's)
     bool aparaChar = true;           // fixed-length CHAR values come without trailing blanks
+    /// Seconds a write transaction waits for a row another transaction holds before it fails
+    /// (lock timeout); 0: it fails at once. No wait of the program is endless.
+    int esperaMaxima = kEsperaMaximaPadrao;
+};
+
+/// What a write transaction sees of other transactions and how long it waits for their rows.
+struct OpcoesTransacao {
+    enum class Isolamento {
+        LeituraConfirmada,  // each statement sees what was committed before it ran
+        Instantaneo,        // the whole transaction sees the database as it was when it started
+    };
+    Isolamento isolamento = Isolamento::LeituraConfirmada;
+    /// Seconds to wait for a row another transaction holds; negative: the connection's
+    /// esperaMaxima; 0: no wait.
+    int esperaSegundos = -1;
 };
 
 /// Column names of a result, shared by its rows; looked up without regard to case. The result's
@@ -112,8 +130,10 @@ public:
     FbConexao(FbConexao&&) noexcept;
     FbConexao& operator=(FbConexao&&) noexcept;
 
-    /// Starts a read-committed, record-version, wait transaction.
+    /// Starts a read-committed, record-version transaction that waits up to the connection's
+    /// esperaMaxima for rows other transactions hold.
     FbTransacao Transacao();
+    FbTransacao Transacao(const OpcoesTransacao& opcoes);
     /// Starts a read-only snapshot transaction: every query in it sees the database as it was when
     /// the transaction started (queries that must agree with each other).
     FbTransacao TransacaoDeLeitura();
@@ -128,6 +148,8 @@ public:
     void ExecutarLote(const QString& sql, const std::vector<FbParametros>& lote);
 
     bool aparaChar() const;
+    /// The connection's esperaMaxima (seconds).
+    int esperaMaxima() const;
 
     /// Statements prepared on this attachment so far (every query or command text sent to the
     /// database), and executions and cursors opened over them: what a benchmark reports.
@@ -137,6 +159,7 @@ public:
 private:
     FbConexao(const ParametrosConexao& parametros, bool criar);
     FbTransacao Iniciar(const unsigned char* tpb, unsigned tamanho);
+    FbTransacao IniciarEscrita(OpcoesTransacao::Isolamento isolamento, int esperaSegundos);
     std::shared_ptr<fb::ConexaoImpl> FImpl;
 };
 

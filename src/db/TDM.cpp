@@ -75,6 +75,7 @@ void DefinirAcesso(ConexaoGerenciada& conexao, const TIniFile& ini)
     conexao.Params().usuario = c.usuario;
     conexao.Params().senha = c.senha;
     conexao.Params().papel = QStringLiteral("RoleName");
+    conexao.Params().esperaMaxima = LerEsperaMaxima(ini);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The database user and password. They are settings: section "TCERO_BD" of the configuration file
 // (keys "Usuario" and "Senha"), overridden by the environment variables TCERO_DB_USER and
-// TCERO_DB_PASSWORD, with the suite's own user as default. They are never logged or shown.
+// TCERO_DB_PASSWORD, with the suite's own user as default. They are never logged or shown. The same
+// section holds how long the program waits for rows another workstation holds ("EsperaMaxima").
 
 #include <QString>
 
@@ -16,5 +17,10 @@ struct Credenciais {
 
 /// Credentials from the environment, else from the configuration file, else the defaults.
 Credenciais LerCredenciais(const TIniFile& ini);
+
+/// Seconds a transaction waits for rows another transaction holds: key "EsperaMaxima" of section
+/// "TCERO_BD" (0 to 3600), kEsperaMaximaPadrao when absent. Throws ConversionError naming the key
+/// when the value is not such a number.
+int LerEsperaMaxima(const TIniFile& ini);
 
 } // namespace tcero

@@ -2,6 +2,8 @@
 
 #include "db/ConexaoGerenciada.h"
 #include "db/DatabaseError.h"
+#include "db/concorrencia.h"
+#include "errors/aguarde.h"
 #include "errors/TceroError.h"
 #include "errors/Tratar_Erro.h"
 #include "format/datas.h"
@@ -114,10 +116,10 @@ void DesfazerSemFalhar(FbTransacao& t)
 }
 
 /// The save inside its transaction. Returns Recusado after showing the refusal; throws for any
-/// other failure. The transaction rolls back unless the save reaches its commit.
-ResultadoSalvamento SalvarNaTransacao(FbConexao& banco, const AlteracaoEntidade& a)
+/// other failure, a conflict with another transaction included. The transaction rolls back
+/// unless the save reaches its commit.
+ResultadoSalvamento SalvarNaTransacao(FbTransacao& t, const AlteracaoEntidade& a)
 {
-    FbTransacao t = banco.Transacao();
     const std::vector<FbLinha> linhas = t.Consultar(kLerLinhaTravando, {a.empresa});
     if (linhas.empty() || !LinhaComoLida(linhas.front(), a)) {
         DesfazerSemFalhar(t);
@@ -137,6 +139,8 @@ ResultadoSalvamento SalvarNaTransacao(FbConexao& banco, const AlteracaoEntidade&
     try {
         t.Executar(sql, valores);
     } catch (const DatabaseError& e) {
+        if (ConflitoComOutraTransacao(e))
+            throw;
         // Undone before the message, so the row is not held while the person reads it.
         DesfazerSemFalhar(t);
         Tratar_Erro(e.mensagem());
@@ -146,6 +150,20 @@ ResultadoSalvamento SalvarNaTransacao(FbConexao& banco, const AlteracaoEntidade&
         t.Executar(kPorTravas, {travaDiario, trava, a.empresa});
     t.Commit();
     return ResultadoSalvamento::Salvo;
+}
+
+/// The save, waiting for a workstation that holds the entity (a run renumbering or computing it):
+/// the wait window appears only while it waits.
+ResultadoSalvamento SalvarAguardando(FbConexao& banco, const AlteracaoEntidade& a)
+{
+    std::optional<Aguarde> aguarde;
+    const EsperaPorOutraEstacao espera{u"A gravação da entidade %1"_s.arg(a.empresa), [&aguarde] {
+                                           if (!aguarde)
+                                               aguarde.emplace(kAguardandoOutraEstacao);
+                                       }};
+    return ExecutarAguardandoOutrasEstacoes<ResultadoSalvamento>(
+        banco, OpcoesTransacao::Isolamento::LeituraConfirmada, espera,
+        [&a](FbTransacao& t, int) { return SalvarNaTransacao(t, a); });
 }
 
 } // namespace
@@ -236,7 +254,7 @@ ResultadoSalvamento SalvarRelacionamento(ConexaoGerenciada& conexao, const Alter
 {
     try {
         ExigirColunasGravaveis(alteracao);
-        return SalvarNaTransacao(conexao.Banco(), alteracao);
+        return SalvarAguardando(conexao.Banco(), alteracao);
     } catch (const std::exception& e) {
         MostrarFalha(MensagemDe(e));
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "config/ambiente.h"
 #include "db/ConexaoGerenciada.h"
 #include "db/TDM.h"
+#include "db/concorrencia.h"
 #include "errors/TceroError.h"
 #include "files/arquivos.h"
 #include "format/ret.h"
@@ -31,13 +32,17 @@ bool SoDigitos(const QString& texto)
     return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+/// Rounds of preparing again the files another workstation changed between a preparation and
+/// the run's reading before the run gives up.
+constexpr int kRodadasDeLeitura = 10;
+
 /// The records of an ordinary file: the rows of its query, one record element each, read from
 /// the cursor one at a time. The engine counts the rows first (the per-file bar's total) in the
-/// same read-only snapshot, so the count and the rows agree. The query is logged once it runs.
+/// run's read-only snapshot, so the count and the rows agree. The query is logged once it runs.
 class FonteConsulta final : public FonteRegistros {
 public:
     FonteConsulta(TdmGerador& g, const DefinicaoArquivo& arquivo, const QString& sql)
-        : FEscrever(arquivo.escrever), FTransacao(g.Banco().TransacaoDeLeitura())
+        : FEscrever(arquivo.escrever), FTransacao(g.Leitura())
     {
         const qint64 linhas = FTransacao.ContarLinhas(sql);
         FQuantidade = static_cast<int>(std::min<qint64>(linhas, std::numeric_limits<int>::max()));
@@ -59,7 +64,7 @@ public:
 
 private:
     const std::function<void(IZavXmlSaxBuilder&, const FbLinha&)>& FEscrever;
-    FbTransacao FTransacao;
+    FbTransacao& FTransacao;
     std::optional<FbCursor> FCursor;
     int FQuantidade = 0;
 };
@@ -96,18 +101,27 @@ QString TdmGerador::CaminhoLogErros()
     return PastaPrograma() + QStringLiteral("LOG_ERROS.XML");
 }
 
+QString TdmGerador::CaminhoLogDaExecucao() const
+{
+    const QString pasta = FiltroTela.EdCaminho.trimmed();
+    if (pasta.isEmpty())
+        return CaminhoLogErros();
+    return pasta.endsWith(BarraDir()) || pasta.endsWith(QLatin1Char('/')) ? pasta + QStringLiteral("LOG_ERROS.XML")
+                                                                          : pasta + BarraDir() + QStringLiteral("LOG_ERROS.XML");
+}
+
 void TdmGerador::CriaCDSErros()
 {
-    const QString caminho = CaminhoLogErros();
-    if (QFileInfo::exists(caminho) && !QFile::remove(caminho))
-        throw FileSystemError(QStringLiteral("Não foi possível apagar o registro de erros anterior: ") + caminho);
     FErros.Limpar();
-    FErros.Salvar(caminho);
+    FErros.Salvar(CaminhoLogDaExecucao());
 }
 
 void TdmGerador::SalvaCDSErros() const
 {
-    FErros.Salvar(CaminhoLogErros());
+    const QString proprio = CaminhoLogDaExecucao();
+    FErros.Salvar(proprio);
+    if (QDir::cleanPath(QFileInfo(proprio).absoluteFilePath()) != QDir::cleanPath(QFileInfo(CaminhoLogErros()).absoluteFilePath()))
+        FErros.Salvar(CaminhoLogErros());
 }
 
 void TdmGerador::GeraArquivos()
@@ -118,11 +132,113 @@ void TdmGerador::GeraArquivos()
 void TdmGerador::GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos)
 {
     FGerando.clear();
+    FPreparacoes.clear();
+    FPreparacoes.reserve(arquivos.size());
+    // The reading ends with the run, however the run ends.
+    struct FimDaLeitura {
+        TdmGerador& g;
+        ~FimDaLeitura()
+        {
+            g.FLeitura.reset();
+            g.FEmPreparacao = nullptr;
+        }
+    } fimDaLeitura{*this};
+    if (FParar)
+        return;
+    // A stop asked during a preparation ends the run before any file is read.
+    for (const DefinicaoArquivo& arquivo : arquivos) {
+        PrepararArquivo(arquivo);
+        if (FParar)
+            throw AbortoSilencioso();
+    }
+    AbrirLeitura();
     for (const DefinicaoArquivo& arquivo : arquivos) {
         if (FParar)
             break;
         GerarArquivo(arquivo);
     }
+}
+
+bool TdmGerador::Selecionado(const QString& arquivo) const
+{
+    const auto selecao = std::find_if(mtbGerarArquivos.begin(), mtbGerarArquivos.end(),
+                                      [&](const SelecaoArquivo& s) { return s.Arquivo == arquivo; });
+    return selecao != mtbGerarArquivos.end() && selecao->Gerar != u"N";
+}
+
+void TdmGerador::PrepararArquivo(const DefinicaoArquivo& arquivo)
+{
+    const QString& K = arquivo.tipo;
+    if (!arquivo.preparar || !Selecionado(K))
+        return;
+    auto p = std::find_if(FPreparacoes.begin(), FPreparacoes.end(), [&](const Preparacao& x) { return x.arquivo->tipo == K; });
+    if (p == FPreparacoes.end())
+        p = FPreparacoes.insert(FPreparacoes.end(), Preparacao{&arquivo, false, {}, {}});
+    *p = Preparacao{&arquivo, false, {}, {}};
+    FiltroTela.LblStatusCaption = arquivo.titulo;
+    FEmPreparacao = &*p;
+    try {
+        DefinirFiltroEmpresa();
+        p->problemas = arquivo.preparar(*this);
+    } catch (...) {
+        FEmPreparacao = nullptr;
+        // The file was not written: its row shows the error, with what its preparation logged.
+        for (const LinhaErro& erro : p->erros.Linhas())
+            EscreveErro(erro.SEQ, erro.TIPO, erro.ID, erro.ERRO, erro.SOLUCAO);
+        EscreveStatusXML(K, K, kGerando, 0);
+        Progresso2();
+        EscreveStatusXML(K, K, kComProblemas, 0);
+        if (FParar)
+            throw AbortoSilencioso();
+        throw;
+    }
+    FEmPreparacao = nullptr;
+}
+
+void TdmGerador::AbrirLeitura()
+{
+    for (int rodada = 1;; ++rodada) {
+        FLeitura = std::make_shared<FbTransacao>(Banco().TransacaoDeLeitura());
+        std::vector<const DefinicaoArquivo*> refazer;
+        for (const Preparacao& p : FPreparacoes)
+            if (p.confirmar && !p.confirmar(*FLeitura))
+                refazer.push_back(p.arquivo);
+        if (refazer.empty())
+            return;
+        FLeitura.reset();
+        if (rodada == kRodadasDeLeitura)
+            throw EsperaEsgotada(QStringLiteral("Outra estação refez %1 vezes seguidas os dados que esta geração preparou (saldos, numeração "
+                                                "dos lançamentos ou conciliação bancária): os arquivos não foram gerados.\rTente novamente "
+                                                "quando a outra estação terminar.")
+                                     .arg(kRodadasDeLeitura));
+        for (const DefinicaoArquivo* arquivo : refazer) {
+            if (FParar)
+                throw AbortoSilencioso();
+            PrepararArquivo(*arquivo);
+        }
+    }
+}
+
+void TdmGerador::Aguardando()
+{
+    if (OnAguardando)
+        OnAguardando();
+    if (FParar)
+        throw AbortoSilencioso();
+}
+
+void TdmGerador::ConfirmarNaLeitura(std::function<bool(FbTransacao& leitura)> confirmar)
+{
+    if (!FEmPreparacao)
+        throw TceroError(QStringLiteral("ConfirmarNaLeitura fora da preparação de um arquivo."));
+    FEmPreparacao->confirmar = std::move(confirmar);
+}
+
+FbTransacao& TdmGerador::Leitura()
+{
+    if (!FLeitura)
+        throw TceroError(QStringLiteral("A leitura da geração só existe durante a geração dos arquivos."));
+    return *FLeitura;
 }
 
 LinhaStatus* TdmGerador::LinhaDoElemento(const QString& elemento)
@@ -133,9 +249,7 @@ LinhaStatus* TdmGerador::LinhaDoElemento(const QString& elemento)
 
 bool TdmGerador::EscreveStatusXML(const QString& AElemento, const QString& AArquivo, const QString& ACondicao, int ARegistros)
 {
-    const auto selecao = std::find_if(mtbGerarArquivos.begin(), mtbGerarArquivos.end(),
-                                      [&](const SelecaoArquivo& s) { return s.Arquivo == AArquivo; });
-    if (selecao == mtbGerarArquivos.end() || selecao->Gerar == u"N")
+    if (!Selecionado(AArquivo))
         return false;
     // A stop prevents starting a file; the file in progress still gets its final status.
     if (FParar && ACondicao == kGerando)
@@ -159,6 +273,11 @@ bool TdmGerador::EscreveStatusXML(const QString& AElemento, const QString& AArqu
 
 void TdmGerador::EscreveErro(int SEQ, const QString& TIPO, const QString& ID, const QString& Erro, const QString& Solucao)
 {
+    // A preparation's problems wait for its file: a preparation done again logs them afresh.
+    if (FEmPreparacao) {
+        FEmPreparacao->erros.Adicionar({SEQ, QStringLiteral("E"), TIPO, ID, Erro, Solucao});
+        return;
+    }
     FErros.Adicionar({SEQ, QStringLiteral("E"), TIPO, ID, Erro, Solucao});
     FiltroTela.ComErro = true;
 }
@@ -219,7 +338,7 @@ DadosRelatorioErros CabecalhoDoRelatorio(FbConexao& banco, const QString& exerci
 DadosRelatorioErros TdmGerador::ImprimirErros() const
 {
     DadosRelatorioErros dados = CabecalhoDoRelatorio(FQryAux.Banco(), FiltroTela.Mexer);
-    dados.linhas = TabelaErros::Carregar(CaminhoLogErros()).OrdenadasParaRelatorio();
+    dados.linhas = FErros.OrdenadasParaRelatorio();
     return dados;
 }
 
@@ -256,9 +375,14 @@ void TdmGerador::GerarArquivo(const DefinicaoArquivo& arquivo)
         if (FParar)
             throw AbortoSilencioso();
     };
-    try {
-        if (arquivo.preparar && arquivo.preparar(*this))
+    if (const auto p = std::find_if(FPreparacoes.begin(), FPreparacoes.end(), [&](const Preparacao& x) { return x.arquivo->tipo == K; });
+        p != FPreparacoes.end()) {
+        for (const LinhaErro& erro : p->erros.Linhas())
+            EscreveErro(erro.SEQ, erro.TIPO, erro.ID, erro.ERRO, erro.SOLUCAO);
+        if (p->problemas)
             StatusXML = kComProblemas;
+    }
+    try {
         // The document goes to the temporary file as it is written; build() moves it into place.
         XmlDocNovo = TZavXmlSaxBuilder::CreateEmFluxo(FileName);
         IZavXmlSaxBuilder& xml = *XmlDocNovo;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace tcero {
 class ConexaoGerenciada;
 class FbConexao;
 class FbLinha;
+class FbTransacao;
 class IPCASP;
 class TdmGerador;
 
@@ -74,6 +76,8 @@ struct DefinicaoArquivo {
     std::function<bool(TdmGerador&, const FbLinha&)> validar;
     /// Optional work before the file is written, after the entity filter is set (renumbering the
     /// journal, rebuilding working tables, recomputing balances); true when it logged problems.
+    /// The run prepares every file before it reads any; a preparation may register with
+    /// ConfirmarNaLeitura what the run's reading must find of it.
     std::function<bool(TdmGerador&)> preparar{};
     /// Optional source of the records; without it the records are the rows of `sql`, one record
     /// element each, written by `escrever`. Called after `preparar` and after the writer exists.
@@ -99,6 +103,9 @@ public:
     TProgresso OnProgresso2;
     TEventLabel EventLabel;
     TEventMemo EventMemo;
+    /// Called while a preparation waits for another workstation (the window processes its events
+    /// there, so Cancel works; the command looks for a stop signal).
+    std::function<void()> OnAguardando;
 
     bool Parar() const { return FParar; }
     void setParar(bool parar) { FParar = parar; }
@@ -106,20 +113,41 @@ public:
     const std::vector<LinhaStatus>& mtbGerando() const { return FGerando; }
     const TabelaErros& cdsXMLErros() const { return FErros; }
 
-    /// Path of the error log: the program folder + "LOG_ERROS.XML".
+    /// Path of the installation's error log: the program folder + "LOG_ERROS.XML", a copy of the
+    /// log of the last run that ended there.
     static QString CaminhoLogErros();
+    /// Path of this run's own error log: "LOG_ERROS.XML" beside its files (FiltroTela.EdCaminho;
+    /// the program folder when the run has none). Runs of several workstations or processes of one
+    /// installation never write over each other's log this way.
+    QString CaminhoLogDaExecucao() const;
 
-    /// Starts a new, empty error log and writes it to disk. Throws FileSystemError.
+    /// Starts a new, empty error log for the run and writes it to the run's own log. Throws
+    /// FileSystemError.
     void CriaCDSErros();
-    /// Writes the current log to disk (after a run with problems). Throws FileSystemError.
+    /// Writes the run's log to its own log and copies it to the installation's (at the end of
+    /// every run, with or without problems). Throws FileSystemError.
     void SalvaCDSErros() const;
 
-    /// Runs every file method that exists, in the documented order, while Parar is false.
-    /// Errors of a file method end the run (after its grid row got its final status); a stop
-    /// ends it with AbortoSilencioso.
+    /// Runs every file method that exists, in the documented order, while Parar is false: first
+    /// the preparations of the selected files (in that order), then every file is read in one
+    /// read-only snapshot started after them (so the files agree with each other, and with this
+    /// run's preparations: a preparation another workstation changed in between is done again
+    /// first). Errors of a file method end the run (after its grid row got its final status); a
+    /// stop ends it with AbortoSilencioso.
     void GeraArquivos();
     /// The same over the given files, in the given order.
     void GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos);
+
+    /// What a preparation calls while it waits for another workstation: OnAguardando, then
+    /// AbortoSilencioso when a stop was asked meanwhile.
+    void Aguardando();
+    /// Registers, for the file being prepared, what the run's reading must find of its
+    /// preparation: false means another workstation changed it since, and the file is prepared
+    /// again before the run reads.
+    void ConfirmarNaLeitura(std::function<bool(FbTransacao& leitura)> confirmar);
+    /// The run's reading: the read-only snapshot every file of the run reads in, started after
+    /// the preparations (valid during GeraArquivos). Throws TceroError outside a run.
+    FbTransacao& Leitura();
 
     /// The kinds the run knows, in run order.
     static const std::vector<DefinicaoArquivo>& Arquivos();
@@ -132,12 +160,9 @@ public:
     void SetSqlMemo(const QString& Arquivo, const QString& SQL);
 
     /// What the printed error report shows: the client's name, address and CNPJ (CADCLI), the
-    /// exercise, and the log read back from disk ordered by TIPO then ID. Throws FileSystemError
-    /// when the log cannot be read.
+    /// exercise, and this run's log (as saved, whatever other runs wrote since) ordered by TIPO
+    /// then ID. Throws DatabaseError.
     DadosRelatorioErros ImprimirErros() const;
-
-    /// Runs one file through the contract.
-    void GerarArquivo(const DefinicaoArquivo& arquivo);
 
     /// The connection of the file queries (opened when closed). Throws DatabaseError.
     FbConexao& Banco();
@@ -151,15 +176,35 @@ public:
     QString FiltroData(const QString& coluna) const;
 
 private:
+    /// A file's preparation in this run: its outcome, the problems it logged (they enter the log
+    /// when the file is written, in file order) and what the reading must find of it.
+    struct Preparacao {
+        const DefinicaoArquivo* arquivo = nullptr;
+        bool problemas = false;
+        TabelaErros erros;
+        std::function<bool(FbTransacao&)> confirmar;
+    };
+
     void Progresso1(bool adicionar, bool incrementar, int total) const;
     void Progresso2() const;
     LinhaStatus* LinhaDoElemento(const QString& elemento);
+    bool Selecionado(const QString& arquivo) const;
     void DefinirFiltroEmpresa();
+    /// Runs one file's preparation (when it has one and is selected).
+    void PrepararArquivo(const DefinicaoArquivo& arquivo);
+    /// Starts the run's reading and checks every preparation against it, preparing again the
+    /// files another workstation changed in between.
+    void AbrirLeitura();
+    /// Runs one file through the contract, reading in the run's snapshot.
+    void GerarArquivo(const DefinicaoArquivo& arquivo);
 
     ConexaoGerenciada& FQryAux;
     bool FParar = false;
     std::vector<LinhaStatus> FGerando;
     TabelaErros FErros;
+    std::vector<Preparacao> FPreparacoes;
+    Preparacao* FEmPreparacao = nullptr;
+    std::shared_ptr<FbTransacao> FLeitura;
     std::shared_ptr<IZavXmlSaxBuilder> XmlDocNovo;
     std::shared_ptr<IPCASP> FPCASP;
 };

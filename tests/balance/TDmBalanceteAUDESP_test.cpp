@@ -348,11 +348,11 @@ TEST_F(Balancete, ComandosNaoCrescemComAsContas)
                         lancamentos);
     const auto muitas = medir(4);
 
-    EXPECT_EQ(poucas.first, 5) << "chart check, delete, opening query, movement query, insert";
+    EXPECT_EQ(poucas.first, 6) << "chart check, the entity held, delete, opening query, movement query, insert";
     EXPECT_EQ(muitas.first, poucas.first);
     const qsizetype linhas = Linhas(4, 1).size();
     EXPECT_GT(linhas, 1500);
-    EXPECT_EQ(muitas.second, linhas + 4) << "one execution per row written";
+    EXPECT_EQ(muitas.second, linhas + 5) << "one execution per row written";
     const auto& progresso = gravador->aguardes.back()->progresso;
     ASSERT_EQ(progresso.size(), 2u);
     EXPECT_EQ(progresso[0], std::make_pair(1000, static_cast<int>(linhas)));

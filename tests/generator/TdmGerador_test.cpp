@@ -277,17 +277,34 @@ TEST_F(Contrato, CodigoTceQueNaoEhNumeroNaoChegaAoSql)
     EXPECT_FALSE(QFileInfo::exists(saida + QStringLiteral("Entidades.xml")));
 }
 
-TEST_F(Contrato, RegistroDeErrosNovoNaPastaDoPrograma)
+TEST_F(Contrato, RegistroDeErrosDaExecucaoAoLadoDosArquivosECopiaNaPastaDoPrograma)
 {
-    const QString log = TdmGerador::CaminhoLogErros();
-    EXPECT_EQ(log, base.pasta() + QStringLiteral("LOG_ERROS.XML"));
+    const QString copia = TdmGerador::CaminhoLogErros();
+    EXPECT_EQ(copia, base.pasta() + QStringLiteral("LOG_ERROS.XML"));
+    const QString proprio = g.CaminhoLogDaExecucao();
+    EXPECT_EQ(proprio, g.FiltroTela.EdCaminho + QStringLiteral("LOG_ERROS.XML"));
+    ASSERT_NE(proprio, copia);
+
+    // Another run of the installation left its log; this run's start does not touch it.
+    TabelaErros outra;
+    outra.Adicionar({3, QStringLiteral("E"), QStringLiteral("ROLOBRAS.XML"), QStringLiteral("9"), QStringLiteral("OUTRA"), QString()});
+    outra.Salvar(copia);
     g.EscreveErro(1, QStringLiteral("EMPENHO.XML"), QStringLiteral("12"), QStringLiteral("X"), QStringLiteral("Y"));
     g.CriaCDSErros();
     EXPECT_TRUE(g.cdsXMLErros().Linhas().empty());
-    EXPECT_TRUE(TabelaErros::Carregar(log).Linhas().empty());
+    EXPECT_TRUE(TabelaErros::Carregar(proprio).Linhas().empty());
+    EXPECT_EQ(TabelaErros::Carregar(copia).Linhas(), outra.Linhas());
+
     g.EscreveErro(1, QStringLiteral("EMPENHO.XML"), QStringLiteral("12"), QStringLiteral("X"), QStringLiteral("Y"));
     g.SalvaCDSErros();
-    EXPECT_EQ(TabelaErros::Carregar(log).Linhas(), g.cdsXMLErros().Linhas());
+    EXPECT_EQ(TabelaErros::Carregar(proprio).Linhas(), g.cdsXMLErros().Linhas());
+    EXPECT_EQ(TabelaErros::Carregar(copia).Linhas(), g.cdsXMLErros().Linhas()) << "the copy is the last run's log";
+
+    // The report is this run's log, whatever another run writes over the copy meanwhile.
+    outra.Salvar(copia);
+    outra.Salvar(proprio);
+    ASSERT_EQ(g.ImprimirErros().linhas.size(), 1u);
+    EXPECT_EQ(g.ImprimirErros().linhas[0].ERRO, QStringLiteral("X"));
 }
 
 namespace {

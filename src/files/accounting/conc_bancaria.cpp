@@ -1,6 +1,7 @@
 #include "files/accounting/conc_bancaria.h"
 
 #include "db/FbConexao.h"
+#include "db/concorrencia.h"
 #include "errors/TceroError.h"
 #include "errors/aguarde.h"
 #include "files/registro.h"
@@ -67,35 +68,25 @@ Moeda Valor(const FbLinha& l)
 
 // ---- refused inserts ------------------------------------------------------------------------
 
-bool ChaveDuplicada(const DatabaseError& e)
-{
-    constexpr std::int64_t kUniqueKeyViolation = 335544665;
-    constexpr std::int64_t kNoDup = 335544349;
-    return e.temCodigo(kUniqueKeyViolation) || e.temCodigo(kNoDup);
-}
-
-/// Runs one insert. A duplicate number becomes the documented warning, a refused row a data
-/// problem (true); anything else propagates.
-bool Inserir(FbComando& insert, const FbParametros& valores, TdmGerador& g, const QString& id, const QString& erro,
-             const QString& solucao)
+/// Runs one insert. An item the database refuses for itself becomes a data problem (kept in
+/// `recusados`, logged once the rebuild has committed). A conflict with another transaction, a
+/// duplicate number included (the court code's rows were all deleted first, while its entities are
+/// held: a number that exists anyway was written by another transaction), and the loss of the
+/// connection propagate: they end the attempt.
+void Inserir(FbComando& insert, const FbParametros& valores, const QString& id, const QString& erro, const QString& solucao,
+             std::vector<ItemRecusado>& recusados)
 {
     try {
         insert.Executar(valores);
-        return false;
     } catch (const DatabaseError& e) {
-        // Not about the row: the connection or the transaction is gone. It ends the rebuild.
-        if (e.falhaDaConexao())
+        if (e.falhaDaConexao() || ConflitoComOutraTransacao(e))
             throw;
-        if (ChaveDuplicada(e)) {
-            uniShowMessage(u"Já Existe esse ID: "_s + e.mensagem(), TMsgDlgType::mtWarning);
-            return false;
-        }
-        g.EscreveErro(kSeqConcBancaria, kTipoErro, id, erro, solucao + Pulo() + u"RECUSADO PELO BANCO DE DADOS: "_s + e.mensagem());
-        return true;
+        recusados.push_back({id, erro, solucao + Pulo() + u"RECUSADO PELO BANCO DE DADOS: "_s + e.mensagem()});
     }
 }
 
-/// First number of a rebuild: 1 in January, otherwise one above the highest number left.
+/// First number of a rebuild: 1 in January, otherwise one above the highest number left (the
+/// court code's rows were deleted, so 1 as well).
 qint64 PrimeiroNumero(TdmGerador& g, FbTransacao& t, const QString& sqlMaximo, const CodigoTce& codigo)
 {
     if (g.FiltroTela.Mes == u"01")
@@ -103,9 +94,9 @@ qint64 PrimeiroNumero(TdmGerador& g, FbTransacao& t, const QString& sqlMaximo, c
     return t.Consultar(sqlMaximo, {codigo.numero}).front()[0].toLongLong();
 }
 
-/// One working table's rebuild for a court code: its statements (the delete and the source query
-/// take the court code as their one parameter), the problem text of a refused item, the insert's
-/// values for a source row and its number, and the item's identification and description.
+/// One working table's rebuild for a court code: its statements (the delete takes the court code
+/// as a number and as text, the source query as text), the problem text of a refused item, the
+/// insert's values for a source row and its number, and the item's identification and description.
 struct Reconstrucao {
     QString apagar;
     QString maximo;
@@ -116,24 +107,24 @@ struct Reconstrucao {
     std::function<std::pair<QString, QString>(const FbLinha&)> item;
 };
 
-/// Deletes the court code's rows up to the month's end and inserts the source rows, numbered from
-/// 1 in January and otherwise after the highest number left; every item advances the number and
-/// the wait window, also when the database refused it. True when a problem was logged.
-bool Reconstruir(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde, const Reconstrucao& r)
+/// Deletes every row of the court code (whatever its date: rows a later month's run left would
+/// otherwise change this month's numbers and hide its items) and inserts the source rows, numbered
+/// from 1; every item advances the number and the wait window, also when the database refused it.
+std::vector<ItemRecusado> Reconstruir(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde, const Reconstrucao& r)
 {
-    t.Executar(r.apagar, {codigo.texto});
+    t.Executar(r.apagar, {codigo.numero, codigo.texto});
     qint64 numero = PrimeiroNumero(g, t, r.maximo, codigo);
     const std::vector<FbLinha> itens = t.Consultar(r.itens, {codigo.texto});
     FbComando insert = t.Preparar(r.inserir);
-    bool problemas = false;
+    std::vector<ItemRecusado> recusados;
     int feitos = 0;
     for (const FbLinha& l : itens) {
         const auto [id, descricao] = r.item(l);
-        problemas = Inserir(insert, r.valores(l, numero), g, id, r.erro, descricao) || problemas;
+        Inserir(insert, r.valores(l, numero), id, r.erro, descricao, recusados);
         aguarde.Progresso(++feitos, static_cast<int>(itens.size()));
         ++numero;
     }
-    return problemas;
+    return recusados;
 }
 
 // ---- CONCILIACAO_RO -------------------------------------------------------------------------
@@ -209,21 +200,77 @@ std::vector<CodigoTce> CodigosDaReconstrucao(TdmGerador& g, FbTransacao& t)
     return codigos;
 }
 
-/// Rebuilds both working tables for the run's court codes; commits only when all of it worked.
+/// Holds the entities of the rebuilt court codes (their TABEMPRESA rows locked, in the order of
+/// their codes): another workstation rebuilding or renumbering them waits.
+void TravarEntidades(FbTransacao& t, const TdmGerador& g)
+{
+    const QString codigo = g.FiltroTela.EdCodAudesp.trimmed();
+    if (codigo.isEmpty())
+        t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA WHERE TRIM(CODAUDESP) <> '' ORDER BY EMPRESA WITH LOCK"_s);
+    else
+        t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA WITH LOCK"_s, {codigo});
+}
+
+/// What the run's reading must find of the rebuild: the court codes, each one's entities, and
+/// the count, numbers, origins, amounts and month of its rows in both tables.
+QString ImpressaoDasTabelas(FbTransacao& t, const std::vector<CodigoTce>& codigos)
+{
+    QStringList partes;
+    const auto linha = [&t](const QString& sql, const FbParametros& p) {
+        QStringList valores;
+        for (const FbLinha& l : t.Consultar(sql, p))
+            for (int i = 0; i < l.count(); ++i)
+                valores << l[i];
+        return valores.join(u',');
+    };
+    for (const CodigoTce& c : codigos) {
+        partes << c.texto << linha(u"SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"_s, {c.texto})
+               << linha(u"SELECT COUNT(*), SUM(ID_CONCILIACAO), SUM(REG_ORIGEM), SUM(VALOR), MIN(MES), MAX(MES) FROM CONCILIACAO_RO "_s
+                        u"WHERE EMPRESA_TCE = ?"_s,
+                        {c.numero})
+               << linha(u"SELECT COUNT(*), SUM(ID_REGULARIZACAO), SUM(ID_CONCILIACAO), SUM(REG_ORIGEM), MAX(DATA_REGULARIZA) "_s
+                        u"FROM REGULARIZACAO_RO WHERE EMPRESA_TCE = ?"_s,
+                        {c.numero});
+    }
+    return partes.join(u';');
+}
+
+/// Rebuilds both working tables for the run's court codes in one transaction, holding their
+/// entities; when another workstation meets the same rows, the rebuild is undone and done again.
+/// The items refused are logged once it committed; the run's reading then checks that it finds
+/// the tables as this rebuild left them.
 bool ReconstruirTabelas(TdmGerador& g)
 {
     if (!SoDigitos(g.FiltroTela.Mexer) || g.FiltroTela.Mexer.size() != 4)
         throw ConversionError(u"Exercício inválido: \"%1\" (informe quatro dígitos)."_s.arg(g.FiltroTela.Mexer));
+    if (const QString codigo = g.FiltroTela.EdCodAudesp.trimmed(); !codigo.isEmpty())
+        ValidarCodigoTce(codigo);
     Aguarde aguarde(kRotuloAguarde);
-    FbTransacao t = g.Banco().Transacao();
-    const std::vector<CodigoTce> codigos = CodigosDaReconstrucao(g, t);
-    bool problemas = false;
-    for (const CodigoTce& codigo : codigos)
-        problemas = GeraConciliacaoMes(g, t, codigo, aguarde) || problemas;
-    for (const CodigoTce& codigo : codigos)
-        problemas = GeraRegularizacaoMes(g, t, codigo, aguarde) || problemas;
-    t.Commit();
-    return problemas;
+    const EsperaPorOutraEstacao espera{u"A reconstrução da conciliação bancária"_s, [&] {
+                                           aguarde.Rotulo(kAguardandoOutraEstacao);
+                                           g.Aguardando();
+                                       }};
+    std::vector<ItemRecusado> recusados;
+    std::vector<CodigoTce> codigos;
+    QString impressao;
+    ExecutarAguardandoOutrasEstacoes(g.Banco(), OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
+        if (tentativa > 1)
+            aguarde.Rotulo(kRotuloAguarde);  // back from waiting for another workstation
+        recusados.clear();
+        TravarEntidades(t, g);
+        codigos = CodigosDaReconstrucao(g, t);
+        for (const CodigoTce& codigo : codigos)
+            for (ItemRecusado& r : GeraConciliacaoMes(g, t, codigo, aguarde))
+                recusados.push_back(std::move(r));
+        for (const CodigoTce& codigo : codigos)
+            for (ItemRecusado& r : GeraRegularizacaoMes(g, t, codigo, aguarde))
+                recusados.push_back(std::move(r));
+        impressao = ImpressaoDasTabelas(t, codigos);
+    });
+    for (const ItemRecusado& r : recusados)
+        g.EscreveErro(kSeqConcBancaria, kTipoErro, r.id, r.erro, r.solucao);
+    g.ConfirmarNaLeitura([codigos, impressao](FbTransacao& leitura) { return ImpressaoDasTabelas(leitura, codigos) == impressao; });
+    return !recusados.empty();
 }
 
 QString SqlConcBancaria(const TdmGerador& g)
@@ -233,8 +280,11 @@ QString SqlConcBancaria(const TdmGerador& g)
            u"         A.tipodocfinan,         A.numdoc,         A.descricao "_s
            u"FROM conciliacao_ro A LEFT JOIN descon B ON B.conta = A.conta LEFT JOIN tabempresa ON tabempresa.empresa = A.empresa "_s
            u"WHERE A.DATA_OPER <= '"_s
-        + g.FiltroTela.DtFim + u"' "_s + u"  AND A.REG_ORIGEM NOT IN (SELECT Z.REG_ORIGEM FROM REGULARIZACAO_RO Z) "_s + u" "_s
-        + g.FiltroEmpresa + u" "_s;
+        + g.FiltroTela.DtFim + u"' "_s
+        // Regularised means: by its own regularisation (origin, entity, court code) by the month's end.
+        + u"  AND NOT EXISTS (SELECT 1 FROM REGULARIZACAO_RO Z WHERE Z.REG_ORIGEM = A.REG_ORIGEM AND Z.ORIGEM = A.ORIGEM "_s
+          u"AND Z.EMPRESA = A.EMPRESA AND Z.EMPRESA_TCE = A.EMPRESA_TCE AND Z.DATA_REGULARIZA <= '"_s
+        + g.FiltroTela.DtFim + u"') "_s + u" "_s + g.FiltroEmpresa + u" "_s;
 }
 
 void EscreverConcBancaria(IZavXmlSaxBuilder& xml, const FbLinha& l)
@@ -265,17 +315,17 @@ CodigoTce ValidarCodigoTce(const QString& codigo)
     return {texto, numero};
 }
 
-bool GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde)
+std::vector<ItemRecusado> GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde)
 {
     const Reconstrucao conciliacao{
-        u"DELETE FROM CONCILIACAO_RO CS WHERE CS.DATA_OPER <= '"_s + g.FiltroTela.DtFim + u"' "_s
-            + u"  AND CS.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
+        u"DELETE FROM CONCILIACAO_RO CS WHERE CS.EMPRESA_TCE = ? "_s
+        u"  OR CS.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
         u"SELECT COALESCE(MAX(CS.ID_CONCILIACAO), 0) + 1 AS LANC FROM CONCILIACAO_RO CS WHERE cs.EMPRESA_TCE = :Empresa_TCE "_s,
         SqlItensConciliacao(g),
         kInsertConciliacao,
         u"ITEM DA CONCILIAÇÃO BANCÁRIA NÃO GRAVADO"_s,
         [&g](const FbLinha& l, qint64 numero) {
-            return FbParametros{numero, Inteiro(l, "EMPRESA"), Inteiro(l, "CODAUDESP"), Texto(l, "EMPRESA_CNPJ"), Inteiro(l, "CONTA"),
+            return FbParametros{numero, Inteiro(l, "EMPRESA"), Inteiro(l, "CODAUDESP"), Texto(l, "EMPRESA_CNPJ"), Texto(l, "CONTA"),
                                 Texto(l, "TIPO"), Data(l, "DATA_OPER"), Valor(l), g.FiltroTela.Mes, Texto(l, "NOME"),
                                 Texto(l, "ORIGEM_LANCAMENTO"), Inteiro(l, "REG"), Inteiro(l, "TIPODOCFINAN"), Texto(l, "CHEQN")};
         },
@@ -286,11 +336,11 @@ bool GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, 
     return Reconstruir(g, t, codigo, aguarde, conciliacao);
 }
 
-bool GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde)
+std::vector<ItemRecusado> GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde)
 {
     const Reconstrucao regularizacao{
-        u"DELETE FROM REGULARIZACAO_RO R WHERE R.DATA_REGULARIZA <= '"_s + g.FiltroTela.DtFim + u"' "_s
-            + u"  AND R.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
+        u"DELETE FROM REGULARIZACAO_RO R WHERE R.EMPRESA_TCE = ? "_s
+        u"  OR R.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
         u"SELECT COALESCE(MAX(R.ID_REGULARIZACAO), 0) + 1 AS LANC FROM REGULARIZACAO_RO R WHERE R.EMPRESA_TCE = :Empresa_TCE "_s,
         SqlItensRegularizacao(g),
         kInsertRegularizacao,

@@ -2,7 +2,8 @@
 // The bank reconciliation file ConcBancaria.xml: the reconciliation items of the entity still
 // pending at the end of the month. Before writing, the working tables CONCILIACAO_RO (items, from
 // the procedure CONCILIA_TCE) and REGULARIZACAO_RO (items already regularised, from
-// REGULARIZA_TCE) are rebuilt for the court code, both in one transaction.
+// REGULARIZA_TCE) are rebuilt for the court code, both in one transaction, while the court code's
+// entities are held (another workstation rebuilding or renumbering them waits).
 
 #include "generator/TdmGerador.h"
 
@@ -26,16 +27,23 @@ struct CodigoTce {
 /// positive integer that fits in EMPRESA_TCE.
 CodigoTce ValidarCodigoTce(const QString& codigo);
 
-/// Rewrites the court code's items of CONCILIACAO_RO dated up to the end of the month: deletes
-/// them and inserts the items of CONCILIA_TCE, numbered from 1 in January and otherwise after the
-/// highest number left. A duplicate number is shown as the warning "Já Existe esse ID: " followed
-/// by the database's message; an item the database refuses for another reason is logged as a
-/// data problem. The wait window shows the items done. Returns true when a problem was logged.
-/// Throws DatabaseError (the transaction is then to be rolled back by the caller).
-bool GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde);
+/// An item the database refused for itself: the data problem to log for it.
+struct ItemRecusado {
+    QString id;
+    QString erro;
+    QString solucao;
+};
+
+/// Rewrites the court code's CONCILIACAO_RO: deletes all its rows (those of its court code and of
+/// its entities, whatever their date, so the month's items are the same whichever months were
+/// generated before) and inserts the items of CONCILIA_TCE up to the end of the month, numbered
+/// from 1. The wait window shows the items done. Returns the items the database refused for
+/// themselves. Throws DatabaseError, a conflict with another transaction included (the
+/// transaction is then to be rolled back by the caller).
+std::vector<ItemRecusado> GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde);
 
 /// The same for REGULARIZACAO_RO: the items regularised from 1 January to the end of the month
 /// (REGULARIZA_TCE) whose reconciliation item is in CONCILIACAO_RO.
-bool GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde);
+std::vector<ItemRecusado> GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde);
 
 } // namespace tcero

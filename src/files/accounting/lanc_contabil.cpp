@@ -5,9 +5,11 @@
 #include "files/accounting/conta_corrente_tag.h"
 #include "files/accounting/sequencia_sagres.h"
 #include "files/registro.h"
+#include "format/mensagens.h"
 #include "format/ret.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -19,6 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kTipoContaCorrente = ExpressaoTipoContaCorrente(u"CONDIA_TCE"_s);
+constexpr int kSeqLancContabil = 6;
 
 /// The month, as every query of the file restricts it.
 QString FiltroDoMes(const TdmGerador& g)
@@ -95,6 +98,32 @@ const QString kJuncoes = u" FROM CONDIA_TCE "_s
       u"LEFT JOIN DESFOR FO ON FO.CODIF = COALESCE(CONDIA_TCE.CODIF, TABEMPRESA.CODIF) "_s
       u"LEFT JOIN DESALD DE ON DE.NLANC = CONDIA_TCE.DESALD "_s
       u"LEFT JOIN DESDIS DD ON DD.FICHA = DE.FICHA "_s;
+
+/// Whether the debt number of a journal row (the first six characters of DIVIDA) reads as an
+/// integer, as the join to the debts reads it.
+bool NumeroDeDividaValido(const QString& divida)
+{
+    static const QRegularExpression kInteiro(u"^[+-]?[0-9]+$"_s);
+    return kInteiro.match(divida.left(6).trimmed()).hasMatch();
+}
+
+/// A row of a debt kind (10, 11) whose DIVIDA holds no debt number: its ccc goes out with the
+/// debt's fields zeroed, so the entry is logged for the journal to be corrected.
+bool ValidarLancContabil(TdmGerador& g, const FbLinha& l)
+{
+    const QString tipo = Campo(l, "ESPECIFIC");
+    if ((tipo != u"(10)" && tipo != u"(11)") || !l.temColuna(u"DIVIDA"_s))
+        return false;
+    const QString divida = Campo(l, "DIVIDA");
+    if (divida.trimmed().isEmpty() || NumeroDeDividaValido(divida))
+        return false;
+    g.EscreveErro(kSeqLancContabil, u"LANCCONTABIL.XML"_s, Campo(l, "SEQUENCIA"), u"NÚMERO DA DÍVIDA INVÁLIDO NO LANÇAMENTO"_s,
+                  u"INFORME NO LANÇAMENTO A DÍVIDA NO FORMATO NNNNNN/AAAA (NÚMERO E ANO DO CADASTRO DE DÍVIDAS). "_s + Pulo()
+                      + u"LANÇAMENTO (SEQUÊNCIA): "_s + Campo(l, "SEQUENCIA") + Pulo() + u"DATA: "_s + Campo(l, "DATAE") + Pulo()
+                      + u"CONTA: "_s + Campo(l, "BALCO") + Pulo() + u"DÍVIDA INFORMADA: "_s + divida + Pulo() + u"ENTIDADE: "_s
+                      + Campo(l, "EMPRESA"));
+    return true;
+}
 
 /// One entry group: its number and conta-corrente kind.
 struct Grupo {
@@ -219,7 +248,7 @@ bool MesmaLinha(const FbLinha& a, const FbLinha& b)
 class FonteLancContabil final : public FonteRegistros {
 public:
     explicit FonteLancContabil(TdmGerador& g)
-        : FG(g), FT(g.Banco().TransacaoDeLeitura()), FTipos(TiposProjAtiv::Ler(FT))
+        : FG(g), FT(g.Leitura()), FTipos(TiposProjAtiv::Ler(FT))
     {
         const QString sqlGrupos = SqlGruposLancContabil(g);
         QStringList tipos;
@@ -277,7 +306,7 @@ public:
 
 private:
     TdmGerador& FG;
-    FbTransacao FT;
+    FbTransacao& FT;
     TiposProjAtiv FTipos;
     std::vector<Grupo> FGrupos;
     std::size_t FProximo = 0;
@@ -349,9 +378,13 @@ DefinicaoArquivo ArquivoLancContabil()
     a.elemento = u"LancContabil"_s;
     a.preparar = [](TdmGerador& g) {
         g.MovFiltro = MovFiltroDoMes(g.FiltroTela.Mes);
-        AcertaSequenciaSAGRES(g.Banco(), g.FiltroTela.DtIni, g.FiltroTela.DtFim, g.FiltroEmpresa);
+        const QString ini = g.FiltroTela.DtIni, fim = g.FiltroTela.DtFim, filtro = g.FiltroEmpresa;
+        const NumeracaoSagres feita = AcertaSequenciaSAGRES(g.Banco(), ini, fim, filtro, [&g] { g.Aguardando(); });
+        // The file carries this run's numbers: another renumbering in between is undone by numbering again.
+        g.ConfirmarNaLeitura([=](FbTransacao& leitura) { return NumeracaoAtual(leitura, ini, fim, filtro) == feita; });
         return false;
     };
+    a.validar = ValidarLancContabil;
     a.fonte = [](TdmGerador& g) -> std::unique_ptr<FonteRegistros> { return std::make_unique<FonteLancContabil>(g); };
     const QStringList simNao{u"S"_s, u"N"_s};
     a.layout = {{layout::Cnpj(), layout::Digitos(u"num"_s, 16), layout::Data(u"data"_s, PeriodoData::Mes), layout::Digitos(u"cod"_s, 9),

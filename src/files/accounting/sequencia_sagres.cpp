@@ -1,6 +1,7 @@
 #include "files/accounting/sequencia_sagres.h"
 
 #include "db/FbConexao.h"
+#include "db/concorrencia.h"
 #include "db/travas_entidade.h"
 #include "errors/aguarde.h"
 #include "files/accounting/conta_corrente_tag.h"
@@ -28,10 +29,15 @@ struct NumeroDaLinha {
     qint64 lancamento;
 };
 
-std::vector<TravaLevantada> LevantarTravas(FbTransacao& t)
+/// Holds the run's entities (their rows locked, in the order of their codes, so two renumberings
+/// never wait for each other in a circle) and lifts the daily-journal lock of those that have one.
+std::vector<TravaLevantada> LevantarTravas(FbTransacao& t, const QString& AFiltroEmpresa)
 {
     std::vector<TravaLevantada> travas;
-    for (const FbLinha& l : t.Consultar(u"SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE TRAVADIARIO IS NOT NULL "_s)) {
+    const QString sql = u"SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE 1 = 1 "_s + AFiltroEmpresa + u" ORDER BY EMPRESA WITH LOCK"_s;
+    for (const FbLinha& l : t.Consultar(sql)) {
+        if (l.nulo(1))
+            continue;
         TiraTravaEntidade(t, kTravaDiario, l[0]);
         travas.push_back({l[0], l[1].left(10)});
     }
@@ -136,18 +142,45 @@ void GravarNumeros(FbTransacao& t, std::vector<NumeroDaLinha> numeros, qint64 ba
 
 } // namespace
 
-void AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
+NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
+                                      const std::function<void()>& aguardando)
 {
-    Aguarde aguarde(u"Gerando Sequência TCE"_s);
+    const QString rotulo = u"Gerando Sequência TCE"_s;
+    Aguarde aguarde(rotulo);
+    const EsperaPorOutraEstacao espera{u"A numeração dos lançamentos contábeis"_s, [&] {
+                                           aguarde.Rotulo(kAguardandoOutraEstacao);
+                                           if (aguardando)
+                                               aguardando();
+                                       }};
     // One transaction: the locks are lifted, the rows renumbered and the locks put back together.
-    FbTransacao t = banco.Transacao();
-    const std::vector<TravaLevantada> travas = LevantarTravas(t);
-    std::vector<NumeroDaLinha> numeros = NumerarLancamentos(t, SqlLancamentos(ADataIni, ADataFim, AFiltroEmpresa));
-    const qint64 lancamentos = numeros.empty() ? 0 : numeros.back().lancamento;
-    const qint64 base = ReservarNumeros(t, lancamentos);
-    GravarNumeros(t, std::move(numeros), base, aguarde);
-    RestaurarTravas(t, travas);
-    t.Commit();
+    // A snapshot: the rows numbered are exactly the rows read, whatever others commit meanwhile.
+    return ExecutarAguardandoOutrasEstacoes<NumeracaoSagres>(
+        banco, OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
+            if (tentativa > 1)
+            aguarde.Rotulo(rotulo);  // back from waiting for another workstation
+            const std::vector<TravaLevantada> travas = LevantarTravas(t, AFiltroEmpresa);
+            std::vector<NumeroDaLinha> numeros = NumerarLancamentos(t, SqlLancamentos(ADataIni, ADataFim, AFiltroEmpresa));
+            const qint64 lancamentos = numeros.empty() ? 0 : numeros.back().lancamento;
+            const qint64 base = ReservarNumeros(t, lancamentos);
+            const NumeracaoSagres feita{static_cast<qint64>(numeros.size()), lancamentos ? base + 1 : 0, lancamentos ? base + lancamentos : 0};
+            GravarNumeros(t, std::move(numeros), base, aguarde);
+            RestaurarTravas(t, travas);
+            return feita;
+        });
+}
+
+NumeracaoSagres NumeracaoAtual(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
+{
+    const FbLinha l = t.Consultar(u"SELECT COUNT(*), COUNT(A.SEQ_SAGRES), MIN(A.SEQ_SAGRES), MAX(A.SEQ_SAGRES) FROM CONDIA_TCE A "_s
+                                  u"INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = A.BALCO "_s
+                                  u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.UG "_s
+                                  u"WHERE (A.DATAE >= '"_s
+                                  + ADataIni + u"' AND A.DATAE <= '"_s + ADataFim + u"') AND (NOT A.BALCO IS NULL) "_s + AFiltroEmpresa)
+                          .front();
+    const qint64 linhas = l[0].toLongLong();
+    if (linhas == 0 || l[1].toLongLong() != linhas)
+        return {linhas, 0, 0};
+    return {linhas, l[2].toLongLong(), l[3].toLongLong()};
 }
 
 } // namespace tcero

@@ -5,12 +5,24 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tcero {
 
 class FbConexao;
+class FbTransacao;
 
 /// Number of parameter sets of one execution of the update.
 inline constexpr int kLoteSequenciaSagres = 5000;
+
+/// What a renumbering gave: the rows it numbered and its first and last entry number (0 when it
+/// numbered nothing).
+struct NumeracaoSagres {
+    qint64 linhas = 0;
+    qint64 primeiro = 0;
+    qint64 ultimo = 0;
+    bool operator==(const NumeracaoSagres&) const = default;
+};
 
 /// Renumbers SEQ_SAGRES of every journal row dated from ADataIni to ADataFim ("dd.mm.yyyy", both
 /// included) with an account, that passes AFiltroEmpresa (a condition on TABEMPRESA, "" for every
@@ -18,11 +30,22 @@ inline constexpr int kLoteSequenciaSagres = 5000;
 /// conta-corrente kind take a new number whenever type, date or event change. The numbers are
 /// reserved with one generator call, which leaves the generator one above the last number given
 /// (one above where it was when nothing was numbered), so no other run or program can draw them.
-/// The daily-journal lock of every locked entity is lifted for the updates and put back with its
-/// date, and all of it commits together: other users never see a lock lifted, and a failure (or
-/// the process dying) leaves numbers and locks as they were. Shows the wait window "Gerando
-/// Sequência TCE" with the rows written so far. Throws DatabaseError; ConversionError when a lock
-/// date cannot be read back.
-void AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa);
+/// The entities that pass the filter are held (their TABEMPRESA rows locked, in the order of their
+/// codes) for the whole renumbering, so another workstation renumbering or saving any of them
+/// waits; the daily-journal lock of each of them that is locked is lifted for the updates and put
+/// back with its date, and all of it commits together: other users never see a lock lifted, and a
+/// failure (or the process dying) leaves numbers and locks as they were. The locks of other
+/// entities are not touched. When another workstation holds the same rows the renumbering waits
+/// for it and starts again (the wait window shows "Aguardando outra estação terminar ..." and
+/// `aguardando` is called, which may throw to stop). Shows the wait window "Gerando Sequência TCE"
+/// with the rows written so far. Throws DatabaseError; EsperaEsgotada when another workstation held
+/// the rows past the configured wait; ConversionError when a lock date cannot be read back.
+NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
+                                      const std::function<void()>& aguardando = {});
+
+/// The numbers the period's rows that pass the filter carry in transaction t, in the form of the
+/// renumbering's result (rows; lowest and highest number, 0 when any row has none). Equal to what
+/// AcertaSequenciaSAGRES returned when no one numbered or added a row since.
+NumeracaoSagres NumeracaoAtual(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa);
 
 } // namespace tcero

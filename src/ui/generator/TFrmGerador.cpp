@@ -823,22 +823,32 @@ void TFrmGerador::BtnGerarClick()
     dmGerador->setParar(false);
     std::exception_ptr erro;
     std::optional<bool> comErro;
+    bool logIniciado = false;
     try {
+        // The run's log lives beside its files: the folder is known first.
+        PreencherVariaveisDM();
         dmGerador->CriaCDSErros();
+        logIniciado = true;
         dmGerador->OnProgresso1 = [this](bool a, bool i, int t) { ProgressBar1(a, i, t); };
         dmGerador->OnProgresso2 = [this](bool a, bool i, int t) { ProgressBar2(a, i, t); };
+        dmGerador->OnAguardando = [this] { ProcessarEventos(); };
         dmGerador->EventLabel = [this](const QString& v) { lblSequencia_Condia_TCE->setText(v); };
         dmGerador->EventMemo = [this](const QString& v) { MemoSql->appendPlainText(v); };
         dmGerador->FiltroTela.ComErro = false;
-        PreencherVariaveisDM();
         ArquivosSelecionados();
         dmGerador->GeraArquivos();
         AtualizarGrade();
         comErro = dmGerador->FiltroTela.ComErro;
-        if (*comErro)
-            dmGerador->SalvaCDSErros();
+        dmGerador->SalvaCDSErros();
     } catch (...) {
         erro = std::current_exception();
+        // What the run found before it stopped stays in its log.
+        if (logIniciado) {
+            try {
+                dmGerador->SalvaCDSErros();
+            } catch (...) {
+            }
+        }
     }
     AtualizarGrade();
     // Step 6 runs however the run ended; the controls come back before any message is shown.

@@ -159,7 +159,7 @@ TEST_F(ConcBancaria, RegularizadosAteOFimDoMesSaemDoArquivo)
     EXPECT_EQ(regularizacao[0][2], u"1"_s);
 }
 
-TEST_F(ConcBancaria, NumeracaoComecaEm1EmJaneiroEContinuaDepoisDoQueFicou)
+TEST_F(ConcBancaria, NumeracaoComecaEm1MesmoDepoisDeUmMesPosterior)
 {
     Item(1, 1, qint64(1), QDate(2024, 1, 10), "1", "0");
     Item(2, 1, qint64(1), QDate(2024, 1, 11), "1", "0");
@@ -169,36 +169,62 @@ TEST_F(ConcBancaria, NumeracaoComecaEm1EmJaneiroEContinuaDepoisDoQueFicou)
 
     Item(3, 1, qint64(1), QDate(2024, 3, 10), "1", "0");
     Mes(3);
-    Gerar();
-    EXPECT_EQ(Numeracao("CONCILIACAO_RO", "ID_CONCILIACAO"), (std::vector<QString>{u"1:1@101"_s, u"2:2@101"_s, u"3:3@101"_s}))
-        << "nothing dated after March is left: March starts at 1 too";
+    const std::vector<Registro> marco = Gerar();
+    EXPECT_EQ(Numeracao("CONCILIACAO_RO", "ID_CONCILIACAO"), (std::vector<QString>{u"1:1@101"_s, u"2:2@101"_s, u"3:3@101"_s}));
 
-    // An item of April already reported keeps its number; March continues after it.
-    Inserir(*banco, u"CONCILIACAO_RO"_s, {{u"EMPRESA_TCE"_s, qint64(101)}, {u"ID_CONCILIACAO"_s, qint64(7)}, {u"EMPRESA"_s, qint64(1)},
+    // What April's run leaves (its items numbered among the earlier ones) does not move March's
+    // numbers: the rebuild takes the court code's rows whatever their date, and April's run makes
+    // them again.
+    banco->Executar(u"DELETE FROM CONCILIACAO_RO"_s);
+    Inserir(*banco, u"CONCILIACAO_RO"_s, {{u"EMPRESA_TCE"_s, qint64(101)}, {u"ID_CONCILIACAO"_s, qint64(2)}, {u"EMPRESA"_s, qint64(1)},
                                           {u"DATA_OPER"_s, QDate(2024, 4, 2)}, {u"REG_ORIGEM"_s, qint64(90)}});
-    Gerar();
-    EXPECT_EQ(Numeracao("CONCILIACAO_RO", "ID_CONCILIACAO"),
-              (std::vector<QString>{u"1:8@101"_s, u"2:9@101"_s, u"3:10@101"_s, u"90:7@101"_s}));
+    EXPECT_EQ(Gerar(), marco);
+    EXPECT_EQ(Numeracao("CONCILIACAO_RO", "ID_CONCILIACAO"), (std::vector<QString>{u"1:1@101"_s, u"2:2@101"_s, u"3:3@101"_s}));
 }
 
-TEST_F(ConcBancaria, NumeroRepetidoMostraOAvisoESegue)
+TEST_F(ConcBancaria, JaneiroDepoisDeFevereiroComoNumaBaseNova)
 {
     Item(1, 1, qint64(1), QDate(2024, 2, 5), "1", "0");   // February, first in the order
     Item(2, 1, qint64(1), QDate(2024, 1, 5), "1", "0");
     Item(3, 1, qint64(1), QDate(2024, 1, 6), "1", "0");
+    Mes(1);
+    const std::vector<Registro> janeiro = Gerar();
+    ASSERT_EQ(janeiro.size(), 2u);
     Mes(2);
     Gerar();
     EXPECT_EQ(Numeracao("CONCILIACAO_RO", "ID_CONCILIACAO"), (std::vector<QString>{u"1:1@101"_s, u"2:2@101"_s, u"3:3@101"_s}));
 
-    // January again: the February item keeps number 1, which January gives out first.
+    // January again: the February item's number 1 no longer collides with January's first.
     Mes(1);
-    Gerar();
-    EXPECT_EQ(Numeracao("CONCILIACAO_RO", "ID_CONCILIACAO"), (std::vector<QString>{u"1:1@101"_s, u"3:2@101"_s}));
-    ASSERT_EQ(gravador->mensagens.size(), 1u);
-    EXPECT_EQ(gravador->mensagens[0].tipo, TMsgDlgType::mtWarning);
-    EXPECT_TRUE(gravador->mensagens[0].texto.startsWith(u"Já Existe esse ID: "_s));
-    EXPECT_TRUE(gravador->mensagens[0].texto.contains(u"PK_CONCILIACAO_RO"_s));
-    EXPECT_FALSE(g.FiltroTela.ComErro) << "the documented warning is not a data problem";
+    EXPECT_EQ(Gerar(), janeiro);
+    EXPECT_EQ(Numeracao("CONCILIACAO_RO", "ID_CONCILIACAO"), (std::vector<QString>{u"2:1@101"_s, u"3:2@101"_s}));
+    EXPECT_TRUE(gravador->mensagens.empty());
+    EXPECT_FALSE(g.FiltroTela.ComErro);
+    EXPECT_EQ(g.mtbGerando()[0].STATUS, 1);
+}
+
+TEST_F(ConcBancaria, SoARegularizacaoDoProprioItemAteOFimDoMesOEsconde)
+{
+    Item(1, 3, qint64(1), QDate(2024, 3, 25), "200", "0", QDate(2024, 4, 5));   // regularised in April
+    Item(2, 3, qint64(1), QDate(2024, 3, 26), "300", "0");
+    Mes(3);
+    const std::vector<Registro> marco = Gerar();
+    ASSERT_EQ(PorItem(marco).size(), 2u);
+
+    // April regularises item 1; March generated again still lists it.
+    Mes(4);
+    EXPECT_EQ(PorItem(Gerar()).size(), 1u);
+    Mes(3);
+    EXPECT_EQ(Gerar(), marco);
+
+    // Regularisations of the same origin number in another court code, entity or origin hide nothing.
+    const auto regularizacao = [this](qint64 empresaTce, qint64 empresa, const QString& origem) {
+        Inserir(*banco, u"REGULARIZACAO_RO"_s, {{u"EMPRESA_TCE"_s, empresaTce}, {u"ID_REGULARIZACAO"_s, qint64(50 + empresa)},
+                                                {u"EMPRESA"_s, empresa}, {u"DATA_REGULARIZA"_s, QDate(2024, 3, 1)},
+                                                {u"ORIGEM"_s, origem}, {u"REG_ORIGEM"_s, qint64(2)}});
+    };
+    regularizacao(102, 2, u"TES"_s);
+    EXPECT_EQ(Gerar(), marco);
 }
 
 TEST_F(ConcBancaria, CodigoTceInvalidoNaoMudaNada)

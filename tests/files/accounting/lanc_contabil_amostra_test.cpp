@@ -87,19 +87,29 @@ TEST(LancContabilNaAmostra, MesmosBytesQueUmaConsultaPorGrupo)
         const char* fim;
         const char* codigo;
         int minimoDeGrupos;
-    } casos[] = {{"03", "31", "", 200}, {"03", "31", "1413", 1}, {"01", "31", "", 100}, {"12", "31", "1412", 1}};
+        bool dividaInvalida;  // the city hall's March has a debt row whose number reads "EM ANÁLISE"
+    } casos[] = {{"03", "31", "", 200, true}, {"03", "31", "1413", 1, false}, {"01", "31", "", 100, false}, {"12", "31", "1412", 1, false}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::string(caso.mes) + " " + caso.codigo);
         g.FiltroTela.Mes = QString::fromLatin1(caso.mes);
         g.FiltroTela.DtIni = u"01."_s + g.FiltroTela.Mes + u".2024"_s;
         g.FiltroTela.DtFim = QString::fromLatin1(caso.fim) + u"."_s + g.FiltroTela.Mes + u".2024"_s;
         g.FiltroTela.EdCodAudesp = QString::fromLatin1(caso.codigo);
+        g.CriaCDSErros();
         g.GeraArquivos();
         ASSERT_EQ(g.mtbGerando().size(), 1u);
 
         const int grupos = EscreverReferencia(g, *pcasp, saida + u"Referencia.xml"_s);
         EXPECT_GE(grupos, caso.minimoDeGrupos);
-        EXPECT_EQ(g.mtbGerando()[0].REGISTRO, QString::number(grupos));
+        if (caso.dividaInvalida) {
+            EXPECT_EQ(g.mtbGerando()[0].STATUS, 0);
+            ASSERT_EQ(g.cdsXMLErros().Linhas().size(), 1u);
+            EXPECT_EQ(g.cdsXMLErros().Linhas()[0].TIPO, u"LANCCONTABIL.XML"_s);
+            EXPECT_EQ(g.cdsXMLErros().Linhas()[0].ID, u"154"_s);
+        } else {
+            EXPECT_EQ(g.mtbGerando()[0].REGISTRO, QString::number(grupos));
+            EXPECT_TRUE(g.cdsXMLErros().Linhas().empty());
+        }
         const QByteArray arquivo = teste::LerBytes(saida + u"LancContabil.xml"_s);
         EXPECT_GE(arquivo.count("<LancContabil>"), grupos);
         EXPECT_TRUE(arquivo == teste::LerBytes(saida + u"Referencia.xml"_s)) << "the files differ";
