@@ -229,9 +229,9 @@ void TdmGerador::Aguardando()
 
 void TdmGerador::ConfirmarNaLeitura(std::function<bool(FbTransacao& leitura)> confirmar)
 {
-    if (!FEmPreparacao)
-        throw TceroError(QStringLiteral("ConfirmarNaLeitura fora da preparação de um arquivo."));
-    FEmPreparacao->confirmar = std::move(confirmar);
+    // A preparation run on its own (outside GeraArquivos) has no reading after it to check.
+    if (FEmPreparacao)
+        FEmPreparacao->confirmar = std::move(confirmar);
 }
 
 FbTransacao& TdmGerador::Leitura()

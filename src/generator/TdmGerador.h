@@ -143,7 +143,7 @@ public:
     void Aguardando();
     /// Registers, for the file being prepared, what the run's reading must find of its
     /// preparation: false means another workstation changed it since, and the file is prepared
-    /// again before the run reads.
+    /// again before the run reads. Nothing outside a run's preparation.
     void ConfirmarNaLeitura(std::function<bool(FbTransacao& leitura)> confirmar);
     /// The run's reading: the read-only snapshot every file of the run reads in, started after
     /// the preparations (valid during GeraArquivos). Throws TceroError outside a run.

@@ -176,9 +176,10 @@ TEST_F(Comando, ArgumentosRecusadosDeixamAsPastasExatamenteComoEstavam)
     EXPECT_FALSE(QFileInfo::exists(base.pasta() + QStringLiteral("VORB_8/TCE_RO")));
 }
 
-// The disk fills while the file is written: the earlier file stays, the grid says ERRO, the user
-// reads that the disk is full, and the command fails with 3.
-TEST_F(Comando, DiscoCheioNaGravacaoMantemOArquivoAnteriorESaiComTres)
+// The output disk is full: the run's log, the first thing it writes beside the files, cannot be
+// started; the earlier files and log stay, the user reads that the disk is full, and the command
+// fails with 3. (A disk that fills in the middle of a file: the contract's own test.)
+TEST_F(Comando, DiscoCheioMantemOsArquivosAnterioresESaiComTres)
 {
     teste::DiscoPequeno disco(64);
     if (!disco.montado())
@@ -186,22 +187,26 @@ TEST_F(Comando, DiscoCheioNaGravacaoMantemOArquivoAnteriorESaiComTres)
     const QStringList argumentos = {QStringLiteral("--mes=03"), QStringLiteral("--pasta=") + disco.pasta(),
                                     QStringLiteral("--arquivos=EstornoEmpenho")};
     ASSERT_EQ(Executar(argumentos), kSaidaOk) << textoErro.toStdString();
+    const auto conteudo = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     const QString arquivo = disco.pasta() + QStringLiteral("EstornoEmpenho.xml");
-    QFile anterior(arquivo);
-    ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
-    const QByteArray bytes = anterior.readAll();
-    anterior.close();
+    const QString log = disco.pasta() + QStringLiteral("LOG_ERROS.XML");
+    const QByteArray bytes = conteudo(arquivo);
+    const QByteArray bytesLog = conteudo(log);
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_FALSE(bytesLog.isEmpty());
 
     disco.Encher(0);
     EXPECT_EQ(Executar(argumentos), kSaidaFalha);
     EXPECT_TRUE(textoErro.contains(QStringLiteral("o disco está cheio"))) << textoErro.toStdString();
-    EXPECT_TRUE(textoErro.contains(arquivo)) << textoErro.toStdString();
-    EXPECT_TRUE(textoSaida.contains(QStringLiteral("0 Dados incorretos no arquivo"))) << textoSaida.toStdString();
+    EXPECT_TRUE(textoErro.contains(log)) << textoErro.toStdString();
     EXPECT_FALSE(textoSaida.contains(QStringLiteral("Arquivos Gerados Com Sucesso!")));
-    ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
-    EXPECT_EQ(anterior.readAll(), bytes);
+    EXPECT_EQ(conteudo(arquivo), bytes);
+    EXPECT_EQ(conteudo(log), bytesLog);
     EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList({QStringLiteral("EstornoEmpenho.xml"), QStringLiteral("enchimento")}));
+              QStringList({QStringLiteral("EstornoEmpenho.xml"), QStringLiteral("LOG_ERROS.XML"), QStringLiteral("enchimento")}));
 }
 
 TEST(ExecutavelComArgumentosRecusados, MensagemDoAnalisadorEmPortuguesSemTocarNaPasta)

@@ -144,7 +144,8 @@ TEST_F(Amostra, JanelaGravaOsMesmosBytesQueOComando)
 
     const auto esperado = Arquivos(pastaComando);
     const auto obtido = Arquivos(pastaJanela);
-    ASSERT_EQ(esperado.size(), static_cast<qsizetype>(TdmGerador::Arquivos().size()));
+    ASSERT_EQ(esperado.size(), static_cast<qsizetype>(TdmGerador::Arquivos().size()) + 1) << "the files and the run's log";
+    EXPECT_TRUE(esperado.contains(u"LOG_ERROS.XML"_s));
     EXPECT_EQ(obtido.keys(), esperado.keys());
     for (auto it = esperado.begin(); it != esperado.end(); ++it)
         EXPECT_TRUE(obtido.value(it.key()) == it.value()) << it.key().toStdString();

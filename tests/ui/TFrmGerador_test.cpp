@@ -226,7 +226,7 @@ TEST_F(Gerador, ExecucaoSemNadaMarcadoTerminaComSucessoEGradeVazia)
     j->CkTodos->click();
     QTest::mouseClick(j->BtnGerar, Qt::LeftButton);
     EXPECT_EQ(j->GridArquivos->model()->rowCount(), 0);
-    EXPECT_TRUE(QDir(j->edCaminho->text()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(j->edCaminho->text()).entryList(QDir::Files), QStringList{u"LOG_ERROS.XML"_s}) << "only the run's (empty) log";
     ASSERT_EQ(ambiente.gravador->mensagens.size(), 1u);
     const Mensagem& m = ambiente.gravador->mensagens[0];
     EXPECT_EQ(m.titulo, u"Concluído."_s);
