@@ -247,7 +247,7 @@ bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENT
     const PeriodoBalancete periodo = PeriodoDoBalancete(MES, Exercicio(FCadCli));
     const QString rotulo = u"Aguarde um Momento..."_s;
     Aguarde aguarde(rotulo);
-    const EsperaPorOutraEstacao espera{u"O cálculo do balancete da entidade %1"_s.arg(entidade), [&] {
+    const EsperaPorOutraEstacao espera{u"o cálculo do balancete da entidade %1"_s.arg(entidade), [&] {
                                            aguarde.Rotulo(kAguardandoOutraEstacao);
                                            if (aguardando)
                                                aguardando();
@@ -258,14 +258,14 @@ bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENT
     // passes read the same journal. The entity's row is held first, so two workstations computing
     // the same entity take turns instead of writing over each other's rows.
     ExecutarAguardandoOutrasEstacoes(Banco(), OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
-        if (tentativa > 1)
-            aguarde.Rotulo(rotulo);  // back from waiting for another workstation
         planoDesatualizado = PlanoDesatualizado(t);
         if (planoDesatualizado) {
             t.Rollback();
             return;
         }
         t.Executar(u"SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = ? WITH LOCK"_s, {entidade});
+        if (tentativa > 1)
+            aguarde.Rotulo(rotulo);  // the other workstation is done
         t.Executar(u"DELETE FROM conpla_tce_mes where mes=? and UG= ?"_s, {qint64(MES), entidade});
         const int niveis = std::max(GET_NIVEL(), 0);
         const FbParametros porMembro(static_cast<std::size_t>(niveis) + 1, FbValor{entidade});  // one per UNION member

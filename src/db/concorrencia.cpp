@@ -41,7 +41,7 @@ QString MensagemEsgotada(const EsperaPorOutraEstacao& espera, int segundos, cons
 {
     const QString operacao = espera.operacao.isEmpty() ? u"a operação"_s : espera.operacao;
     return u"Outra estação está usando os mesmos dados há mais de %1 segundo(s) (gerando a remessa ou alterando a entidade): "_s
-               u"%2 não pôde ser feita e nada foi alterado.\rTente novamente quando a outra estação terminar.\rMotivo: %3"_s
+               u"não foi possível concluir %2, e nada foi alterado.\rTente novamente quando a outra estação terminar.\rMotivo: %3"_s
         .arg(segundos)
         .arg(operacao, motivo.mensagem());
 }

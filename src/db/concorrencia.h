@@ -37,7 +37,8 @@ public:
 
 /// How a piece of work waits for other workstations.
 struct EsperaPorOutraEstacao {
-    /// What the work is, for the message when the wait runs out ("o cálculo do balancete ...").
+    /// What the work is, for the message when the wait runs out ("o cálculo do balancete da
+    /// entidade 1", in lower case: it follows "não foi possível concluir").
     QString operacao;
     /// Called after an attempt met another transaction, before the next one: shows
     /// kAguardandoOutraEstacao and lets the person stop (it may throw, e.g. AbortoSilencioso).

@@ -157,7 +157,7 @@ ResultadoSalvamento SalvarNaTransacao(FbTransacao& t, const AlteracaoEntidade& a
 ResultadoSalvamento SalvarAguardando(FbConexao& banco, const AlteracaoEntidade& a)
 {
     std::optional<Aguarde> aguarde;
-    const EsperaPorOutraEstacao espera{u"A gravação da entidade %1"_s.arg(a.empresa), [&aguarde] {
+    const EsperaPorOutraEstacao espera{u"a gravação da entidade %1"_s.arg(a.empresa), [&aguarde] {
                                            if (!aguarde)
                                                aguarde.emplace(kAguardandoOutraEstacao);
                                        }};

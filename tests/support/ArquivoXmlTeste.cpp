@@ -1,9 +1,12 @@
 #include "support/ArquivoXmlTeste.h"
 
+#include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace tcero {
 
@@ -68,6 +71,33 @@ QByteArray LerBytes(const QString& caminho)
 {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray NumerosRelativosAoPrimeiro(const QByteArray& bytes)
+{
+    QByteArray r;
+    std::optional<qint64> primeiro;
+    qsizetype de = 0;
+    for (qsizetype i = bytes.indexOf("<num>"); i >= 0; i = bytes.indexOf("<num>", de)) {
+        const qsizetype fim = bytes.indexOf("</num>", i);
+        const qint64 numero = bytes.mid(i + 5, fim - i - 5).toLongLong();
+        if (!primeiro)
+            primeiro = numero;
+        r += bytes.mid(de, i - de) + "<num>+" + QByteArray::number(numero - *primeiro);
+        de = fim;
+    }
+    return r + bytes.mid(de);
+}
+
+QMap<QString, QByteArray> ConteudoDaPasta(const QString& pasta)
+{
+    QMap<QString, QByteArray> r;
+    const QDir dir(pasta);
+    for (const QString& nome : dir.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+        const QByteArray bytes = LerBytes(dir.filePath(nome));
+        r[nome] = nome == u"LancContabil.xml" ? NumerosRelativosAoPrimeiro(bytes) : bytes;
+    }
+    return r;
 }
 
 } // namespace tcero::teste

@@ -6,6 +6,7 @@
 #include "generator/TabelaErros.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 #include <ostream>
@@ -37,5 +38,14 @@ QString Valor(const Registro& r, const char* nome);
 
 /// The file's bytes ("" when it cannot be read).
 QByteArray LerBytes(const QString& caminho);
+
+/// LancContabil.xml's bytes with every entry number (<num>) replaced by its distance from the
+/// file's first: each run renumbers the journal with new numbers from the generator, so two runs
+/// over the same data differ only there.
+QByteArray NumerosRelativosAoPrimeiro(const QByteArray& bytes);
+
+/// The XML files of a folder (the submission files and the run's LOG_ERROS.XML) by name, with the
+/// entry numbers of LancContabil.xml relative to the first.
+QMap<QString, QByteArray> ConteudoDaPasta(const QString& pasta);
 
 } // namespace tcero::teste

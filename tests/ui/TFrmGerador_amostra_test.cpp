@@ -9,6 +9,7 @@
 #include "db/TDM.h"
 #include "generator/TdmGerador.h"
 #include "support/ApresentadorGravador.h"
+#include "support/ArquivoXmlTeste.h"
 #include "ui/generator/TFrmGerador.h"
 #include "verification/relatorio_verificacao.h"
 #include "ui/JanelaDeTeste.h"
@@ -77,36 +78,6 @@ protected:
     std::unique_ptr<TFrmGerador> janela;
 };
 
-/// Every run renumbers the journal with new numbers from the generator: the entry numbers of
-/// LancContabil.xml are replaced by their order of first appearance, which keeps which rows share
-/// an entry.
-QByteArray SemNumerosDoTribunal(const QByteArray& bytes)
-{
-    QByteArray r;
-    QMap<QByteArray, int> ordem;
-    qsizetype de = 0;
-    for (qsizetype i = bytes.indexOf("<num>"); i >= 0; i = bytes.indexOf("<num>", de)) {
-        const qsizetype fim = bytes.indexOf("</num>", i);
-        const QByteArray numero = bytes.mid(i + 5, fim - i - 5);
-        if (!ordem.contains(numero))
-            ordem.insert(numero, static_cast<int>(ordem.size()) + 1);
-        r += bytes.mid(de, i - de) + "<num>#" + QByteArray::number(ordem.value(numero));
-        de = fim;
-    }
-    return r + bytes.mid(de);
-}
-
-QMap<QString, QByteArray> Arquivos(const QString& pasta)
-{
-    QMap<QString, QByteArray> r;
-    for (const QString& nome : QDir(pasta).entryList({u"*.xml"_s}, QDir::Files)) {
-        QFile f(pasta + nome);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        r[nome] = nome == u"LancContabil.xml" ? SemNumerosDoTribunal(f.readAll()) : f.readAll();
-    }
-    return r;
-}
-
 /// The title and page count of the print preview a click on the button opens (closed at once).
 struct VisualizacaoVista {
     QString titulo;
@@ -142,8 +113,8 @@ TEST_F(Amostra, JanelaGravaOsMesmosBytesQueOComando)
     UsarPasta(pastaJanela);
     QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
 
-    const auto esperado = Arquivos(pastaComando);
-    const auto obtido = Arquivos(pastaJanela);
+    const auto esperado = teste::ConteudoDaPasta(pastaComando);
+    const auto obtido = teste::ConteudoDaPasta(pastaJanela);
     ASSERT_EQ(esperado.size(), static_cast<qsizetype>(TdmGerador::Arquivos().size()) + 1) << "the files and the run's log";
     EXPECT_TRUE(esperado.contains(u"LOG_ERROS.XML"_s));
     EXPECT_EQ(obtido.keys(), esperado.keys());

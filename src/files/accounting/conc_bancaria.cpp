@@ -246,7 +246,7 @@ bool ReconstruirTabelas(TdmGerador& g)
     if (const QString codigo = g.FiltroTela.EdCodAudesp.trimmed(); !codigo.isEmpty())
         ValidarCodigoTce(codigo);
     Aguarde aguarde(kRotuloAguarde);
-    const EsperaPorOutraEstacao espera{u"A reconstrução da conciliação bancária"_s, [&] {
+    const EsperaPorOutraEstacao espera{u"a reconstrução da conciliação bancária"_s, [&] {
                                            aguarde.Rotulo(kAguardandoOutraEstacao);
                                            g.Aguardando();
                                        }};
@@ -254,10 +254,10 @@ bool ReconstruirTabelas(TdmGerador& g)
     std::vector<CodigoTce> codigos;
     QString impressao;
     ExecutarAguardandoOutrasEstacoes(g.Banco(), OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
-        if (tentativa > 1)
-            aguarde.Rotulo(kRotuloAguarde);  // back from waiting for another workstation
         recusados.clear();
         TravarEntidades(t, g);
+        if (tentativa > 1)
+            aguarde.Rotulo(kRotuloAguarde);  // the other workstation is done
         codigos = CodigosDaReconstrucao(g, t);
         for (const CodigoTce& codigo : codigos)
             for (ItemRecusado& r : GeraConciliacaoMes(g, t, codigo, aguarde))

@@ -147,7 +147,7 @@ NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni,
 {
     const QString rotulo = u"Gerando Sequência TCE"_s;
     Aguarde aguarde(rotulo);
-    const EsperaPorOutraEstacao espera{u"A numeração dos lançamentos contábeis"_s, [&] {
+    const EsperaPorOutraEstacao espera{u"a numeração dos lançamentos contábeis"_s, [&] {
                                            aguarde.Rotulo(kAguardandoOutraEstacao);
                                            if (aguardando)
                                                aguardando();
@@ -156,9 +156,9 @@ NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni,
     // A snapshot: the rows numbered are exactly the rows read, whatever others commit meanwhile.
     return ExecutarAguardandoOutrasEstacoes<NumeracaoSagres>(
         banco, OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
-            if (tentativa > 1)
-            aguarde.Rotulo(rotulo);  // back from waiting for another workstation
             const std::vector<TravaLevantada> travas = LevantarTravas(t, AFiltroEmpresa);
+            if (tentativa > 1)
+                aguarde.Rotulo(rotulo);  // the other workstation is done
             std::vector<NumeroDaLinha> numeros = NumerarLancamentos(t, SqlLancamentos(ADataIni, ADataFim, AFiltroEmpresa));
             const qint64 lancamentos = numeros.empty() ? 0 : numeros.back().lancamento;
             const qint64 base = ReservarNumeros(t, lancamentos);
