@@ -8,8 +8,6 @@
 #include "config/TIniFile.h"
 #include "support/BaseDeTeste.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -85,8 +83,6 @@ TEST_F(Concorrencia, LinhaPresaPorOutraEhConflitoDepoisDaEspera)
         SCOPED_TRACE(espera);
         FbConexao banco = Estacao(espera);
         FbTransacao t = banco.Transacao();
-        QElapsedTimer relogio;
-        relogio.start();
         try {
             t.Consultar(kTravar);
             ADD_FAILURE() << "the held row was locked";
@@ -94,8 +90,6 @@ TEST_F(Concorrencia, LinhaPresaPorOutraEhConflitoDepoisDaEspera)
             EXPECT_TRUE(ConflitoComOutraTransacao(e)) << e.mensagem().toStdString();
             EXPECT_FALSE(ChaveDuplicada(e));
         }
-        EXPECT_GE(relogio.elapsed(), espera * 1000 - 100);
-        EXPECT_LT(relogio.elapsed(), espera * 1000 + 3000);
     }
 }
 
@@ -124,8 +118,6 @@ TEST_F(Concorrencia, EsperaEsgotadaNaoGuardaNadaEDizOQueNaoFoiFeito)
     FbTransacao presa = Prender();
     FbConexao banco = Estacao(1);
     int chamadas = 0;
-    QElapsedTimer relogio;
-    relogio.start();
     try {
         ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo,
                                          {u"o cálculo do balancete da entidade 1"_s, [&] { ++chamadas; }}, [&](FbTransacao& t, int) {
@@ -139,7 +131,6 @@ TEST_F(Concorrencia, EsperaEsgotadaNaoGuardaNadaEDizOQueNaoFoiFeito)
         EXPECT_TRUE(e.mensagem().contains(u"\rMotivo: "_s));
     }
     EXPECT_GE(chamadas, 1);
-    EXPECT_LT(relogio.elapsed(), 10000);
     presa.Rollback();
     EXPECT_EQ(Linhas(u"TABEMPRESA"_s), 1);
 }

@@ -3,9 +3,11 @@
 //   renumeracao_filho LOCAL INI FIM [pausar]
 // LOCAL is a database location ("host/port:path" or a file). Every step of the wait window is
 // printed as "PROGRESSO n m"; with "pausar", after the first step the helper prints "PAUSA" and
-// waits for a line on its standard input. Prints "FIM" and exits 0 when the renumbering committed;
-// exits 1 with the error on standard error otherwise.
+// waits for a line on its standard input. When it has to wait for another renumbering it prints
+// "AGUARDANDO" (once). Prints "FIM" and exits 0 when the renumbering committed; exits 1 with the
+// error on standard error otherwise.
 
+#include "db/concorrencia.h"
 #include "errors/apresentador.h"
 #include "files/accounting/sequencia_sagres.h"
 #include "db/FbConexao.h"
@@ -24,7 +26,13 @@ namespace {
 class JanelaNoTerminal final : public IJanelaAguarde {
 public:
     explicit JanelaNoTerminal(bool& pausar) : FPausar(pausar) {}
-    void Rotulo(const QString&) override {}
+    void Rotulo(const QString& texto) override
+    {
+        if (texto != kAguardandoOutraEstacao || FAguardou)
+            return;
+        FAguardou = true;
+        std::cout << "AGUARDANDO" << std::endl;
+    }
     void Progresso(int posicao, int maximo) override
     {
         std::cout << "PROGRESSO " << posicao << ' ' << maximo << std::endl;
@@ -38,6 +46,7 @@ public:
 
 private:
     bool& FPausar;
+    bool FAguardou = false;
 };
 
 class ApresentadorFilho final : public IApresentador {

@@ -1,7 +1,7 @@
 // The renumbering run by another process: killed (SIGKILL) in the middle of a large renumbering,
 // it leaves every number and every lock date as they were, and the next run completes; and two
-// renumberings of different periods running at the same time against one server database never
-// give out the same entry number.
+// renumberings of different periods started together against one server database take turns (the
+// second waits for the entities the first holds) and never give out the same entry number.
 
 #include "files/accounting/sequencia_sagres.h"
 
@@ -147,13 +147,16 @@ TEST_F(RenumeracaoEmOutroProcesso, DuasRenumeracoesAoMesmoTempoNuncaDividemNumer
     banco.reset();
     conexao.Close();
 
-    // March stops after its first batch; February is renumbered from start to end meanwhile.
+    // March stops after its first batch; February, started meanwhile, waits for the entities
+    // March holds and renumbers once March committed.
     Filho marco(Local(), u"01.03.2024"_s, u"31.03.2024"_s, true);
     ASSERT_TRUE(marco.Esperar("PAUSA")) << marco.Relato().toStdString();
-    FbConexao servidor = Conectar();
-    AcertaSequenciaSAGRES(servidor, u"01.02.2024"_s, u"29.02.2024"_s, QString());
+    Filho fevereiroFilho(Local(), u"01.02.2024"_s, u"29.02.2024"_s, false);
+    ASSERT_TRUE(fevereiroFilho.Esperar("AGUARDANDO")) << fevereiroFilho.Relato().toStdString();
     marco.Continuar();
     ASSERT_TRUE(marco.TerminouBem()) << marco.Relato().toStdString();
+    ASSERT_TRUE(fevereiroFilho.TerminouBem()) << fevereiroFilho.Relato().toStdString();
+    FbConexao servidor = Conectar();
 
     std::set<QString> fevereiro, marcoNumeros;
     for (const FbLinha& l : servidor.Consultar(u"SELECT EXTRACT(MONTH FROM DATAE), SEQ_SAGRES FROM CONDIA_TCE"_s)) {
