@@ -7,6 +7,7 @@
 #include "config/caminhos.h"
 #include "config/TIniFile.h"
 #include "db/TDM.h"
+#include "db/concorrencia.h"
 #include "entities/TFrmPesquisaEmpresa.h"
 #include "ui/common/componentes.h"
 #include "ui/generator/TFrmGerador.h"
@@ -293,4 +294,37 @@ TEST_F(Gerador, ModoDepuracaoMostraAAbaSqlQueRecebeAsConsultas)
     EXPECT_TRUE(j->MemoSql->toPlainText().contains(u"--############ (Empenhos.xml) ############"_s));
     j->PnSqlClick();
     EXPECT_TRUE(j->MemoSql->isVisible());
+}
+
+TEST_F(Gerador, CancelarEnquantoEsperaOutraEstacaoTerminaEmSilencioSemMudarNada)
+{
+    // Another workstation holds entity 1, whose balances the run computes first.
+    FbConexao outra = ambiente.base.Ano();
+    FbTransacao presa = outra.Transacao();
+    presa.Consultar(u"SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = 1 WITH LOCK"_s);
+    ambiente.base.Ano().Executar(u"INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_FINAL) VALUES (1, 1, '111', '-', 5)"_s);
+
+    auto j = Abrir();
+    Marcar(*j, {u"BalanceteVerificacao"_s});
+    bool cancelado = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (const auto& a : ambiente.gravador->aguardes) {
+            if (!cancelado && a->aberta && !a->rotulos.empty() && a->rotulos.back() == kAguardandoOutraEstacao) {
+                cancelado = true;
+                QTest::mouseClick(j->BtnCancelar, Qt::LeftButton);
+            }
+        }
+    });
+    vigia.start(20);
+    QTest::mouseClick(j->BtnGerar, Qt::LeftButton);
+    vigia.stop();
+
+    EXPECT_TRUE(cancelado) << "the wait window told that another workstation is generating";
+    EXPECT_TRUE(ambiente.gravador->mensagens.empty()) << "a stop is silent";
+    EXPECT_TRUE(j->BtnGerar->isEnabled());
+    EXPECT_EQ(j->GridArquivos->model()->rowCount(), 0) << "no file was started";
+    presa.Rollback();
+    EXPECT_EQ(ambiente.base.Ano().Consultar(u"SELECT COUNT(*), SUM(SALDO_FINAL) FROM CONPLA_TCE_MES"_s).front()[1], u"5"_s)
+        << "the stored balances as they were";
 }
