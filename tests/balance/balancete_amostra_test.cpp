@@ -5,10 +5,10 @@
 #include "cli/ComandoGerar.h"
 #include "config/ambiente.h"
 #include "db/FbConexao.h"
+#include "support/AmostraTeste.h"
 #include "support/ArquivoXmlTeste.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -39,11 +39,7 @@ qint64 Centavos(const QString& valor)
 TEST(BalanceteNaAmostra, TodoMesFechaNosArquivosGravados)
 {
     QTemporaryDir dir;
-    QProcess amostra;
-    amostra.setProcessChannelMode(QProcess::MergedChannels);
-    amostra.start(u"bash"_s, {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
-    ASSERT_TRUE(amostra.waitForFinished(300000));
-    ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(teste::CriarAmostra(dir.path()));
     DefinirPastaPrograma(dir.path());
 
     // Codes (cut to nine characters) of the chart's analytic accounts.

@@ -5,6 +5,7 @@
 #include "cli/ComandoVerificar.h"
 #include "config/ambiente.h"
 #include "generator/TabelaErros.h"
+#include "support/AmostraTeste.h"
 #include "support/AplicacaoGrafica.h"
 
 #include <QDir>
@@ -28,11 +29,7 @@ QString Normalizar(QString texto)
 /// The sample municipality in the folder, which becomes the program's folder.
 void CriarAmostra(const QTemporaryDir& dir)
 {
-    QProcess amostra;
-    amostra.setProcessChannelMode(QProcess::MergedChannels);
-    amostra.start(QStringLiteral("bash"), {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
-    ASSERT_TRUE(amostra.waitForFinished(300000));
-    ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(teste::CriarAmostra(dir.path()));
     DefinirPastaPrograma(dir.path());
 }
 

@@ -11,6 +11,7 @@
 #include "db/ConexaoGerenciada.h"
 #include "db/FbConexao.h"
 #include "entities/entidades_tce.h"
+#include "support/AmostraTeste.h"
 #include "support/ApresentadorGravador.h"
 #include "support/ArquivoXmlTeste.h"
 
@@ -52,11 +53,7 @@ protected:
         if (servidor.isEmpty())
             GTEST_SKIP() << "TCERO_FB_SERVIDOR não definido (scripts/test inicia o servidor)";
         ASSERT_TRUE(dir.isValid());
-        QProcess amostra;
-        amostra.setProcessChannelMode(QProcess::MergedChannels);
-        amostra.start(u"bash"_s, {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
-        ASSERT_TRUE(amostra.waitForFinished(300000));
-        ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
+        ASSERT_NO_FATAL_FAILURE(teste::CriarAmostra(dir.path()));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TCERO_EXECUTAVEL), dir.filePath(u"vorb-tcero"_s)));
         TIniFile ini(dir.filePath(u"VORB.INI"_s));
         ini.WriteString(u"VORB"_s, u"Servidor"_s, servidor);

@@ -8,11 +8,11 @@
 #include "cli/ComandoGerar.h"
 #include "config/ambiente.h"
 #include "db/FbConexao.h"
+#include "support/AmostraTeste.h"
 #include "support/ArquivoXmlTeste.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,11 +27,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QProcess amostra;
-        amostra.setProcessChannelMode(QProcess::MergedChannels);
-        amostra.start(u"bash"_s, {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
-        ASSERT_TRUE(amostra.waitForFinished(300000));
-        ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
+        ASSERT_NO_FATAL_FAILURE(teste::CriarAmostra(dir.path()));
         DefinirPastaPrograma(dir.path());
         // A January item of the city hall's account, regularised in February: January lists it,
         // and every later month numbers it among its own items.

@@ -8,6 +8,7 @@
 #include "db/ModulosDados.h"
 #include "db/TDM.h"
 #include "generator/TdmGerador.h"
+#include "support/AmostraTeste.h"
 #include "support/ApresentadorGravador.h"
 #include "support/ArquivoXmlTeste.h"
 #include "ui/generator/TFrmGerador.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -39,11 +39,7 @@ class Amostra : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QProcess amostra;
-        amostra.setProcessChannelMode(QProcess::MergedChannels);
-        amostra.start(u"bash"_s, {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
-        ASSERT_TRUE(amostra.waitForFinished(300000));
-        ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
+        ASSERT_NO_FATAL_FAILURE(teste::CriarAmostra(dir.path()));
         DefinirPastaPrograma(dir.path());
     }
     void TearDown() override

@@ -9,11 +9,11 @@
 #include "db/ConexaoGerenciada.h"
 #include "files/accounting/conta_corrente_tag.h"
 #include "format/ret.h"
+#include "support/AmostraTeste.h"
 #include "support/ArquivoXmlTeste.h"
 #include "xml/TZavXmlSaxBuilder.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,11 +60,7 @@ int EscreverReferencia(TdmGerador& g, const IPCASP& pcasp, const QString& caminh
 TEST(LancContabilNaAmostra, MesmosBytesQueUmaConsultaPorGrupo)
 {
     QTemporaryDir dir;
-    QProcess amostra;
-    amostra.setProcessChannelMode(QProcess::MergedChannels);
-    amostra.start(u"bash"_s, {QStringLiteral(TCERO_SOURCE_DIR "/scripts/create-sample"), dir.path()});
-    ASSERT_TRUE(amostra.waitForFinished(300000));
-    ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(teste::CriarAmostra(dir.path()));
 
     ConexaoGerenciada conexao(u"qryAux"_s), catalogo(u"ConexaoPCASP"_s);
     conexao.Params().local = dir.filePath(u"VORB_8/ARQ2024/VORB2024.FDB"_s);
