@@ -71,7 +71,10 @@ enum class ResultadoSalvamento {
 /// dates, lifts them, updates the changed columns, puts the same dates back and commits. A refusal
 /// of the row's update (or a row changed or removed by another user) goes to Tratar_Erro; any other
 /// error shows "Não Foi Possivel Salvar o Relacionamento:\r\n" + its message. Either way the
-/// transaction is rolled back, so nothing is stored and the lock dates never change. Never throws.
+/// transaction is rolled back, so nothing is stored and the lock dates never change. While another
+/// workstation holds the entity (a run computing or renumbering it), the save waits with the wait
+/// window "Aguardando outra estação terminar ..." and is done again once the other ends, up to the
+/// configured wait (EsperaMaxima; then the failure message). Never throws.
 /// A column outside CODAUDESP, CODLO_TCE and TIPO_TCE is a programming error (Falhou).
 ResultadoSalvamento SalvarRelacionamento(ConexaoGerenciada& conexao, const AlteracaoEntidade& alteracao);
 

@@ -304,3 +304,21 @@ TEST_F(ConcBancaria, SemCodigoReconstroiCadaCodigoDaBase)
     EXPECT_EQ(Numeracao("CONCILIACAO_RO", "ID_CONCILIACAO"), (std::vector<QString>{u"1:1@101"_s, u"2:1@102"_s}));
     EXPECT_EQ(Valor(porItem.at(u"ITEM 2"_s), "cnpj"), u"98765432000110"_s);
 }
+
+TEST_F(ConcBancaria, ContaGravadaComoTextoComSeusZeros)
+{
+    // An installation whose bank accounts are coded as text ("0123"): the item keeps the code as
+    // written, and the file finds the account's bank and branch by it.
+    banco->Executar(u"ALTER TABLE DESCON DROP CONSTRAINT PK_DESCON"_s);
+    banco->Executar(u"ALTER TABLE DESCON ALTER CONTA TYPE VARCHAR(20)"_s);
+    Inserir(*banco, u"DESCON"_s, {{u"CONTA"_s, u"0123"_s}, {u"EMPRESA"_s, qint64(1)}, {u"BANCO"_s, u"104"_s}, {u"AGENCIA"_s, u"0042"_s},
+                                  {u"CONTAC"_s, u"777-1"_s}, {u"BALCO"_s, u"111110101"_s}, {u"BALCO_TCE"_s, u"111110100000000"_s}});
+    Item(1, 1, qint64(1), QDate(2024, 3, 5), "1", "0", FbValor{}, 123);
+
+    const std::vector<Registro> registros = Gerar();
+    ASSERT_EQ(registros.size(), 1u);
+    EXPECT_EQ(Valor(registros[0], "conta"), u"0123"_s);
+    EXPECT_EQ(Valor(registros[0], "banco"), u"0104"_s);
+    EXPECT_EQ(Valor(registros[0], "ag"), u"000042"_s);
+    EXPECT_EQ(banco->Consultar(u"SELECT CONTA FROM CONCILIACAO_RO"_s).front()[0], u"0123"_s);
+}

@@ -191,7 +191,7 @@ TEST_F(LancContabil, ElementosDoLancamento)
     EXPECT_EQ(Valor(semCcc, "tipo"), u"02"_s);
 }
 
-TEST_F(LancContabil, DividaQueNaoEhNumeroFicaSemDivida)
+TEST_F(LancContabil, DividaQueNaoEhNumeroFicaSemDividaEVaiParaORegistroDeErros)
 {
     Inserir(*banco, u"DESFOR"_s, {{u"CODIF"_s, qint64(201)}, {u"NOME"_s, u"BANCO DO BRASIL S.A."_s}, {u"AUDESP_NUMERO"_s, u"00000000000191"_s}});
     Inserir(*banco, u"DIVIDA"_s, {{u"NDIV"_s, qint64(12)}, {u"ANODIV"_s, u"2021"_s}, {u"CODIF"_s, qint64(201)}, {u"ORIGEM_PROCESSO"_s, u"02"_s},
@@ -206,6 +206,17 @@ TEST_F(LancContabil, DividaQueNaoEhNumeroFicaSemDivida)
     EXPECT_EQ(ccc[u"LANÇAMENTO 1"_s], u"20210000000000000012020100000000000191"_s);
     EXPECT_EQ(ccc[u"LANÇAMENTO 2"_s], u"00000000000000000000030200000000000000"_s);
     EXPECT_EQ(ccc[u"LANÇAMENTO 3"_s], ccc[u"LANÇAMENTO 1"_s]) << "blanks around the number, as a cast reads it";
+
+    // The entry without a debt number is written with the debt's fields zeroed and told in the log.
+    EXPECT_EQ(g.mtbGerando()[0].STATUS, 0);
+    ASSERT_EQ(g.cdsXMLErros().Linhas().size(), 1u);
+    const LinhaErro& erro = g.cdsXMLErros().Linhas()[0];
+    EXPECT_EQ(erro.SEQ, 6);
+    EXPECT_EQ(erro.TIPO, u"LANCCONTABIL.XML"_s);
+    EXPECT_EQ(erro.ID, u"2"_s);
+    EXPECT_EQ(erro.ERRO, u"NÚMERO DA DÍVIDA INVÁLIDO NO LANÇAMENTO"_s);
+    EXPECT_TRUE(erro.SOLUCAO.contains(u"DÍVIDA INFORMADA: EM ANÁLISE"_s)) << erro.SOLUCAO.toStdString();
+    EXPECT_TRUE(erro.SOLUCAO.contains(u"LANÇAMENTO (SEQUÊNCIA): 2"_s)) << erro.SOLUCAO.toStdString();
 
     // The join that casts every row's text stops at the row that is not a number; where it
     // works, it links the same debts.
