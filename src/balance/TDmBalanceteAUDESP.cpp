@@ -12,10 +12,12 @@
 #include "format/moeda.h"
 #include "format/ret.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -34,10 +36,16 @@ const QString kPlanoDesatualizado =
 const QString kInsert = u"INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, CREDI, DEBIT, SALDO_FINAL) "_s
                         u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
 
-// Columns of the balance queries.
-constexpr int kBalco = 0, kUg = 1, kIsf = 2, kCredi = 3, kDebit = 4, kSaldo = 5;
+/// An account code as the engine compares it: trailing blanks do not count.
+QString CodigoComparado(const QString& codigo)
+{
+    qsizetype fim = codigo.size();
+    while (fim > 0 && codigo[fim - 1] == u' ')
+        --fim;
+    return codigo.left(fim);
+}
 
-/// Key of a stored balance row: account, entity, indicator.
+/// Key of a stored balance row: account (as compared), entity, indicator.
 struct ChaveSaldo {
     QString BALCO;
     qint64 UG = 0;
@@ -46,8 +54,9 @@ struct ChaveSaldo {
 };
 
 /// One stored balance row being computed. SALDO_INICIAL is set by the opening pass; a row the
-/// movement pass creates starts from zero.
+/// movement pass creates starts from zero. `codigo` is the account's text as the chart gives it.
 struct Saldo {
+    QString codigo;
     bool temSaldoInicial = false;
     Moeda SALDO_INICIAL, CREDI, DEBIT, SALDO_FINAL;
 };
@@ -55,9 +64,60 @@ struct Saldo {
 /// The working set: the month's rows of the entity, found by their key.
 using ConjuntoDeSaldos = std::map<ChaveSaldo, Saldo>;
 
-Moeda Valor(const FbLinha& l, int coluna)
+/// A sum as the engine's SUM gives it: null when every value summed was null.
+class SomaSql {
+public:
+    void Somar(const std::optional<Moeda>& valor, const ChaveSaldo& chave)
+    {
+        if (!valor)
+            return;
+        std::int64_t soma = 0;
+        if (__builtin_add_overflow(FValor.value_or(Moeda()).dezMilesimos(), valor->dezMilesimos(), &soma))
+            throw ConversionError(u"Soma da conta %1 (entidade %2) grande demais para ser guardada."_s.arg(chave.BALCO).arg(chave.UG));
+        FValor = Moeda::DeDezMilesimos(soma);
+    }
+    const std::optional<Moeda>& valor() const { return FValor; }
+
+private:
+    std::optional<Moeda> FValor;
+};
+
+/// One row of a pass, as the documented grouped query gives it for one account at any level of
+/// the chart: the sums of the postings at and under the account, for one entity and indicator.
+struct LinhaDoPasso {
+    QString codigo;
+    SomaSql CREDI, DEBIT;
+};
+
+/// The chart as the computation needs it: every account's type ("S" synthetic), found by its code
+/// as compared; and whether the chart was updated (no account without N1).
+struct PlanoDoBalancete {
+    QHash<QString, QString> tipos;
+    bool desatualizado = false;
+};
+
+PlanoDoBalancete LerPlano(FbTransacao& t)
 {
-    return l[coluna].isEmpty() ? Moeda() : Moeda::DeTexto(l[coluna]);
+    PlanoDoBalancete plano;
+    FbComando consulta = t.Preparar(u"SELECT BALCO, TIPO, N1 FROM CONPLA_TCE"_s);
+    for (FbCursor cursor = consulta.Abrir(); cursor.Proxima();) {
+        const FbLinha& l = cursor.Linha();
+        plano.tipos.insert(CodigoComparado(l[0]), l.nulo(1) ? QString() : l[1]);
+        plano.desatualizado = plano.desatualizado || l.nulo(2);
+    }
+    return plano;
+}
+
+std::optional<Moeda> ValorOuNulo(const FbLinha& l, int coluna)
+{
+    if (l.nulo(coluna))
+        return std::nullopt;
+    return Moeda::DeTexto(l[coluna]);
+}
+
+Moeda Valor(const std::optional<Moeda>& valor)
+{
+    return valor.value_or(Moeda());
 }
 
 /// SALDO_INICIAL + DEBIT - CREDI. Throws ConversionError when it does not fit.
@@ -68,6 +128,17 @@ Moeda SaldoFinal(const ChaveSaldo& chave, const Saldo& s)
         || __builtin_sub_overflow(soma, s.CREDI.dezMilesimos(), &soma))
         throw ConversionError(u"Saldo final da conta %1 (entidade %2) grande demais para ser guardado."_s.arg(chave.BALCO).arg(chave.UG));
     return Moeda::DeDezMilesimos(soma);
+}
+
+/// SUM(DEBIT) - SUM(CREDI): null when either sum is.
+std::optional<Moeda> SaldoDoPasso(const LinhaDoPasso& l, const ChaveSaldo& chave)
+{
+    if (!l.CREDI.valor() || !l.DEBIT.valor())
+        return std::nullopt;
+    Saldo s;
+    s.DEBIT = *l.DEBIT.valor();
+    s.CREDI = *l.CREDI.valor();
+    return SaldoFinal(chave, s);
 }
 
 int Exercicio(const TCadCli& cadcli)
@@ -84,53 +155,109 @@ QString Data(int mes, int dia, int ano)
     return u"%1/%2/%3"_s.arg(mes, 2, 10, QLatin1Char('0')).arg(dia, 2, 10, QLatin1Char('0')).arg(ano, 4, 10, QLatin1Char('0'));
 }
 
-bool PlanoDesatualizado(FbTransacao& t)
-{
-    return t.Consultar(u"select COUNT(BALCO) QUANTOS from conpla_tce WHERE N1 IS NULL"_s).front()[0].toLongLong() > 0;
-}
+/// A row of the documented union before it meets the working set: account (as compared),
+/// entity, and the indicator as the query gives it (null apart from blank).
+struct ChaveDoPasso {
+    QString BALCO;
+    qint64 UG = 0;
+    std::optional<QString> ISF;
+    bool operator<(const ChaveDoPasso& o) const { return std::tie(BALCO, UG, ISF) < std::tie(o.BALCO, o.UG, o.ISF); }
+};
 
-/// Runs one pass's query and hands every row with an account to `aplicar`, with the working row
-/// of its key (created when missing). A blank indicator is "-".
-template <typename Aplicar>
-void Percorrer(FbTransacao& t, const QString& sql, const FbParametros& parametros, ConjuntoDeSaldos& saldos, Aplicar aplicar)
+/// The rows of one pass, keyed as the working set is: the entity's postings of `condicaoData`
+/// with entry type below 32, grouped by account, entity and indicator by the engine in one read,
+/// each group added once to every account of its account's ancestry (the level columns N1..Nn and
+/// the account itself) that is in the chart. The indicator is "-" for a synthetic account, else
+/// the posting's or else the account's default. This is the documented union of one grouped query
+/// per level, its identical rows collapsed, with one difference: where the union gives one account
+/// two different rows of one indicator (postings of its own and postings under it), the row here
+/// holds them all. Rows whose indicators differ but meet in one key of the working set (null,
+/// blank and "-" are all "-") replace each other in the union's order, the last one kept.
+std::map<ChaveSaldo, LinhaDoPasso> SomarPasso(FbTransacao& t, int niveis, const QString& condicaoData, qint64 entidade,
+                                              const PlanoDoBalancete& plano)
 {
+    QStringList colunas{u"A.BALCO"_s};
+    for (int i = 1; i <= niveis; ++i)
+        colunas << u"A.N%1"_s.arg(i);
+    const int kPadrao = niveis + 1, kIsf = niveis + 2, kCredi = niveis + 3, kDebit = niveis + 4, kUg = niveis + 5;
+    const QString sql = u"SELECT "_s + colunas.join(u", "_s)
+        + u", A.IDENTIFICADOR_SUP_FINAN, D.ISF, D.CREDI, D.DEBIT, D.UG "_s
+          u"FROM (SELECT B.BALCO, UG, B.ISF, SUM(B.CREDI) CREDI, SUM(B.DEBIT) DEBIT FROM CONDIA_TCE B WHERE B.UG= ? AND "_s
+        + condicaoData + u" AND IE<32 GROUP BY 1,2,3) D INNER JOIN CONPLA_TCE A ON D.BALCO = A.BALCO"_s;
+
+    std::map<ChaveDoPasso, LinhaDoPasso> uniao;
+    std::vector<QString> contadas;  // the accounts one group was already added to
     FbComando consulta = t.Preparar(sql);
-    for (FbCursor cursor = consulta.Abrir(parametros); cursor.Proxima();) {
+    for (FbCursor cursor = consulta.Abrir({entidade}); cursor.Proxima();) {
         const FbLinha& l = cursor.Linha();
-        if (l[kBalco].isEmpty())
-            continue;
-        const QString isf = l[kIsf].trimmed().isEmpty() ? u"-"_s : l[kIsf];
-        const ChaveSaldo chave{l[kBalco], l[kUg].toLongLong(), isf};
-        aplicar(chave, saldos[chave], l);
+        const qint64 ug = l[kUg].toLongLong();
+        const std::optional<Moeda> credi = ValorOuNulo(l, kCredi), debit = ValorOuNulo(l, kDebit);
+        // COALESCE(D.ISF, A.IDENTIFICADOR_SUP_FINAN): a blank indicator is a value, a null is not.
+        const std::optional<QString> isfLancamento =
+            !l.nulo(kIsf) ? std::optional(l[kIsf]) : !l.nulo(kPadrao) ? std::optional(l[kPadrao]) : std::nullopt;
+        contadas.clear();
+        for (int coluna = 0; coluna <= niveis; ++coluna) {
+            if (l.nulo(coluna) || l[coluna].isEmpty())
+                continue;
+            const QString codigo = CodigoComparado(l[coluna]);
+            const auto tipo = plano.tipos.constFind(codigo);
+            if (tipo == plano.tipos.cend() || std::find(contadas.begin(), contadas.end(), codigo) != contadas.end())
+                continue;
+            contadas.push_back(codigo);
+            const ChaveDoPasso chave{codigo, ug, *tipo == u"S" ? std::optional(u"-"_s) : isfLancamento};
+            LinhaDoPasso& linha = uniao[chave];
+            if (linha.codigo.isNull())
+                linha.codigo = l[coluna];
+            const ChaveSaldo nome{codigo, ug, chave.ISF.value_or(QString())};
+            linha.CREDI.Somar(credi, nome);
+            linha.DEBIT.Somar(debit, nome);
+        }
     }
+    // The union's order: account, entity, indicator (null first); a later row of the same working
+    // key replaces an earlier one.
+    std::map<ChaveSaldo, LinhaDoPasso> linhas;
+    for (auto& [chave, linha] : uniao) {
+        const QString isf = chave.ISF.value_or(QString());
+        linhas[ChaveSaldo{chave.BALCO, chave.UG, isf.trimmed().isEmpty() ? u"-"_s : isf}] = std::move(linha);
+    }
+    return linhas;
 }
 
-/// Opening pass: every row sets its key's opening and closing balance; a second row of the same
-/// key replaces the first.
-void PassoAbertura(FbTransacao& t, const QString& sql, const FbParametros& parametros, ConjuntoDeSaldos& saldos)
+Saldo& LinhaDeTrabalho(ConjuntoDeSaldos& saldos, const ChaveSaldo& chave, const LinhaDoPasso& linha)
 {
-    Percorrer(t, sql, parametros, saldos, [](const ChaveSaldo&, Saldo& s, const FbLinha& l) {
+    Saldo& s = saldos[chave];
+    if (s.codigo.isNull())
+        s.codigo = linha.codigo;
+    return s;
+}
+
+/// Opening pass: every row sets its key's opening and closing balance.
+void PassoAbertura(const std::map<ChaveSaldo, LinhaDoPasso>& linhas, ConjuntoDeSaldos& saldos)
+{
+    for (const auto& [chave, linha] : linhas) {
+        Saldo& s = LinhaDeTrabalho(saldos, chave, linha);
         s.temSaldoInicial = true;
-        s.SALDO_INICIAL = Valor(l, kSaldo);
+        s.SALDO_INICIAL = Valor(SaldoDoPasso(linha, chave));
         s.SALDO_FINAL = s.SALDO_INICIAL;
         s.CREDI = Moeda();
         s.DEBIT = Moeda();
-    });
+    }
 }
 
-/// Movement pass: every row sets its key's credits and debits (replacing, not adding) and the
-/// closing balance from the opening one (zero for a row without opening balance).
-void PassoMovimento(FbTransacao& t, const QString& sql, const FbParametros& parametros, ConjuntoDeSaldos& saldos)
+/// Movement pass: every row sets its key's credits and debits and the closing balance from the
+/// opening one (zero for a row without opening balance).
+void PassoMovimento(const std::map<ChaveSaldo, LinhaDoPasso>& linhas, ConjuntoDeSaldos& saldos)
 {
-    Percorrer(t, sql, parametros, saldos, [](const ChaveSaldo& chave, Saldo& s, const FbLinha& l) {
+    for (const auto& [chave, linha] : linhas) {
+        Saldo& s = LinhaDeTrabalho(saldos, chave, linha);
         if (!s.temSaldoInicial) {
             s.temSaldoInicial = true;
             s.SALDO_INICIAL = Moeda();
         }
-        s.CREDI = Valor(l, kCredi);
-        s.DEBIT = Valor(l, kDebit);
+        s.CREDI = Valor(linha.CREDI.valor());
+        s.DEBIT = Valor(linha.DEBIT.valor());
         s.SALDO_FINAL = SaldoFinal(chave, s);
-    });
+    }
 }
 
 /// Writes the working set with one insert executed in batches; the wait window advances after
@@ -150,7 +277,7 @@ std::vector<QString> Gravar(FbTransacao& t, int MES, const ConjuntoDeSaldos& sal
         lote.clear();
         for (; it != saldos.end() && lote.size() < static_cast<std::size_t>(kLoteBalancete); ++it) {
             const auto& [chave, s] = *it;
-            lote.push_back({qint64(MES), chave.UG, chave.BALCO, chave.ISF, s.SALDO_INICIAL, s.CREDI, s.DEBIT, s.SALDO_FINAL});
+            lote.push_back({qint64(MES), chave.UG, s.codigo, chave.ISF, s.SALDO_INICIAL, s.CREDI, s.DEBIT, s.SALDO_FINAL});
         }
         insert.ExecutarLote(lote, [&recusas](std::size_t, const DatabaseError& e) {
             // The month's rows were deleted first while the entity is held: a key that exists
@@ -258,7 +385,8 @@ bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENT
     // passes read the same journal. The entity's row is held first, so two workstations computing
     // the same entity take turns instead of writing over each other's rows.
     ExecutarAguardandoOutrasEstacoes(Banco(), OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
-        planoDesatualizado = PlanoDesatualizado(t);
+        const PlanoDoBalancete plano = LerPlano(t);
+        planoDesatualizado = plano.desatualizado;
         if (planoDesatualizado) {
             t.Rollback();
             return;
@@ -268,11 +396,10 @@ bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENT
             aguarde.Rotulo(rotulo);  // the other workstation is done
         t.Executar(u"DELETE FROM conpla_tce_mes where mes=? and UG= ?"_s, {qint64(MES), entidade});
         const int niveis = std::max(GET_NIVEL(), 0);
-        const FbParametros porMembro(static_cast<std::size_t>(niveis) + 1, FbValor{entidade});  // one per UNION member
         ConjuntoDeSaldos saldos;
-        PassoAbertura(t, SqlSaldosBalancete(niveis, u"B.DATAE<'"_s + periodo.INICIO + u"'"_s), porMembro, saldos);
-        PassoMovimento(t, SqlSaldosBalancete(niveis, u"B.DATAE>='"_s + periodo.INICIO + u"' AND B.DATAE<='"_s + periodo.FIM + u"'"_s),
-                       porMembro, saldos);
+        PassoAbertura(SomarPasso(t, niveis, u"B.DATAE<'"_s + periodo.INICIO + u"'"_s, entidade, plano), saldos);
+        PassoMovimento(SomarPasso(t, niveis, u"B.DATAE>='"_s + periodo.INICIO + u"' AND B.DATAE<='"_s + periodo.FIM + u"'"_s, entidade, plano),
+                       saldos);
         recusas = Gravar(t, MES, saldos, aguarde);
     });
     if (planoDesatualizado) {

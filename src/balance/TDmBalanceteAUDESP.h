@@ -28,11 +28,13 @@ struct PeriodoBalancete {
 /// Throws ConversionError for a period outside 0..12 or a year outside 1..9999.
 PeriodoBalancete PeriodoDoBalancete(int MES, int ANO);
 
-/// One pass's query over the journal: the UNION of one member per level column N1..Nn of the chart
-/// (n = niveis) and one for the account itself, each summing the entity's postings of
+/// One pass's documented query over the journal: the UNION of one member per level column N1..Nn
+/// of the chart (n = niveis) and one for the account itself, each summing the entity's postings of
 /// `condicaoData` (a condition on B.DATAE) with entry type below 32 at that level of their
 /// account's ancestry. Rows: BALCO, UG, ISF ("-" for synthetic accounts), CREDI, DEBIT, SALDO.
-/// Every member takes the entity code as its one "?" parameter (n + 1 in all).
+/// Every member takes the entity code as its one "?" parameter (n + 1 in all). The computation
+/// gives the rows of this union from one grouped read of the journal per pass (each member read
+/// the journal again); it stays as the reference the computation is checked against.
 QString SqlSaldosBalancete(int niveis, const QString& condicaoData);
 
 /// The entity code as the recomputation accepts it. Throws ConversionError naming it when it is
@@ -52,7 +54,9 @@ public:
     /// Recomputes and stores period MES (0..12) of the entity whose code is ENTIDADE; TIPO 0 (one
     /// entity) is the only scope. While any account of the chart lacks its N1, shows the chart
     /// message once and changes nothing. Otherwise deletes the period's rows of the entity and
-    /// writes them again from the journal, all in one transaction: a failure or a killed program
+    /// writes them again from the journal, read once per pass (opening, movement) and summed here
+    /// at every level of the chart, all in one transaction. An account with postings of its own
+    /// and under it gets the row of all of them. A failure or a killed program
     /// leaves the stored rows as they were. The entity's TABEMPRESA row is held meanwhile: another
     /// workstation computing the same entity waits, and when one transaction meets another's rows
     /// the computation is undone and done again (the wait window then reads "Aguardando outra

@@ -3,6 +3,7 @@
 #include "accounts/mascara.h"
 
 #include <array>
+#include <map>
 #include <vector>
 
 namespace tcero::teste {
@@ -44,6 +45,9 @@ FbParametros LinhaDoPlano(const QString& balco, const QString& tipo, const FbVal
 const QString kInsertPlano = u"INSERT INTO CONPLA_TCE (BALCO, TITCO, TIPO, IDENTIFICADOR_SUP_FINAN, N1, N2, N3, N4, N5, N6, N7, N8, N9, N10) "_s
                              u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
 
+
+} // namespace
+
 QStringList Formatar(const std::vector<FbLinha>& linhas)
 {
     QStringList r;
@@ -55,8 +59,6 @@ QStringList Formatar(const std::vector<FbLinha>& linhas)
     }
     return r;
 }
-
-} // namespace
 
 void BalanceteTeste::SetUp()
 {
@@ -129,6 +131,53 @@ QStringList BalanceteTeste::TodasAsLinhas()
 {
     return Formatar(banco->Consultar(u"SELECT MES, UG, BALCO, ISF, SALDO_INICIAL, CREDI, DEBIT, SALDO_FINAL FROM CONPLA_TCE_MES "_s
                                      u"ORDER BY MES, UG, BALCO, ISF"_s));
+}
+
+QStringList SaldosDocumentados(FbConexao& banco, int mes, qint64 ug, int ano, int niveis)
+{
+    struct Linha {
+        bool temInicial = false;
+        Moeda inicial, creditos, debitos, final;
+    };
+    const auto valor = [](const FbLinha& l, int coluna) { return l[coluna].isEmpty() ? Moeda() : Moeda::DeTexto(l[coluna]); };
+    const PeriodoBalancete periodo = PeriodoDoBalancete(mes, ano);
+    const FbParametros porMembro(static_cast<std::size_t>(niveis) + 1, FbValor{ug});
+    std::map<std::pair<QString, QString>, Linha> linhas;
+    const auto chave = [](const FbLinha& l) { return std::pair{l[0], l[2].trimmed().isEmpty() ? u"-"_s : l[2]}; };
+    for (const FbLinha& l : banco.Consultar(SqlSaldosBalancete(niveis, u"B.DATAE<'"_s + periodo.INICIO + u"'"_s), porMembro)) {
+        if (l[0].isEmpty())
+            continue;
+        Linha& linha = linhas[chave(l)];
+        linha = {true, valor(l, 5), Moeda(), Moeda(), valor(l, 5)};
+    }
+    for (const FbLinha& l : banco.Consultar(
+             SqlSaldosBalancete(niveis, u"B.DATAE>='"_s + periodo.INICIO + u"' AND B.DATAE<='"_s + periodo.FIM + u"'"_s), porMembro)) {
+        if (l[0].isEmpty())
+            continue;
+        Linha& linha = linhas[chave(l)];
+        if (!linha.temInicial)
+            linha = {true, Moeda(), Moeda(), Moeda(), Moeda()};
+        linha.creditos = valor(l, 3);
+        linha.debitos = valor(l, 4);
+        linha.final = linha.inicial + linha.debitos - linha.creditos;
+    }
+    QStringList r;
+    for (const auto& [c, l] : linhas)
+        r << QStringList{c.first, c.second, l.inicial.TextoBR(), l.creditos.TextoBR(), l.debitos.TextoBR(), l.final.TextoBR()}.join(u'|');
+    r.sort();
+    return r;
+}
+
+void GuardarLinhas(FbConexao& banco, int mes, qint64 ug, const QStringList& linhas)
+{
+    banco.Executar(u"DELETE FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ?"_s, {qint64(mes), ug});
+    std::vector<FbParametros> lote;
+    for (const QString& linha : linhas) {
+        const QStringList c = linha.split(u'|');
+        lote.push_back({qint64(mes), ug, c[0], c[1], Moeda::DeTexto(c[2]), Moeda::DeTexto(c[3]), Moeda::DeTexto(c[4]), Moeda::DeTexto(c[5])});
+    }
+    banco.ExecutarLote(u"INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, CREDI, DEBIT, SALDO_FINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                       lote);
 }
 
 } // namespace tcero::teste

@@ -23,6 +23,18 @@
 
 namespace tcero::teste {
 
+/// The stored rows the documented statements give for one period and entity, formatted as
+/// BalanceteTeste::Linhas gives them and sorted: the union of one grouped query per level
+/// (SqlSaldosBalancete, `niveis` levels), each row matched into the working set by account and
+/// indicator (blank or null read as "-"), the last row the engine returns for a key kept.
+QStringList SaldosDocumentados(FbConexao& banco, int mes, qint64 ug, int ano, int niveis);
+
+/// Rows as texts, their values joined by "|".
+QStringList Formatar(const std::vector<FbLinha>& linhas);
+
+/// Replaces the stored rows of a period and entity with rows formatted as Linhas gives them.
+void GuardarLinhas(FbConexao& banco, int mes, qint64 ug, const QStringList& linhas);
+
 class BalanceteTeste : public ::testing::Test {
 protected:
     void SetUp() override;
