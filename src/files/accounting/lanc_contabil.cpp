@@ -381,7 +381,7 @@ DefinicaoArquivo ArquivoLancContabil()
         const QString ini = g.FiltroTela.DtIni, fim = g.FiltroTela.DtFim, filtro = g.FiltroEmpresa;
         const NumeracaoSagres feita = AcertaSequenciaSAGRES(g.Banco(), ini, fim, filtro, [&g] { g.Aguardando(); });
         // The file carries this run's numbers: another renumbering in between is undone by numbering again.
-        g.ConfirmarNaLeitura([=](FbTransacao& leitura) { return NumeracaoAtual(leitura, ini, fim, filtro) == feita; });
+        g.ConfirmarNaLeitura([=](FbTransacao& leitura) { return NumeracaoConfere(leitura, ini, fim, filtro, feita); });
         return false;
     };
     a.validar = ValidarLancContabil;

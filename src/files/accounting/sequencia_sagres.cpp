@@ -7,6 +7,7 @@
 #include "files/accounting/conta_corrente_tag.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace tcero {
@@ -29,13 +30,19 @@ struct NumeroDaLinha {
     qint64 lancamento;
 };
 
+/// The entities of the filter, in the order of their codes.
+QString SqlEntidades(const QString& AFiltroEmpresa)
+{
+    return u"SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE 1 = 1 "_s + AFiltroEmpresa + u" ORDER BY EMPRESA"_s;
+}
+
 /// Holds the run's entities (their rows locked, in the order of their codes, so two renumberings
 /// never wait for each other in a circle) and lifts the daily-journal lock of those that have one.
-std::vector<TravaLevantada> LevantarTravas(FbTransacao& t, const QString& AFiltroEmpresa)
+std::vector<TravaLevantada> LevantarTravas(FbTransacao& t, const QString& AFiltroEmpresa, QStringList& entidades)
 {
     std::vector<TravaLevantada> travas;
-    const QString sql = u"SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE 1 = 1 "_s + AFiltroEmpresa + u" ORDER BY EMPRESA WITH LOCK"_s;
-    for (const FbLinha& l : t.Consultar(sql)) {
+    for (const FbLinha& l : t.Consultar(SqlEntidades(AFiltroEmpresa) + u" WITH LOCK"_s)) {
+        entidades << l[0];
         if (l.nulo(1))
             continue;
         TiraTravaEntidade(t, kTravaDiario, l[0]);
@@ -108,35 +115,74 @@ std::vector<NumeroDaLinha> NumerarLancamentos(FbTransacao& t, const QString& sql
 }
 
 /// Reserves `quantidade` numbers with one generator call, which also leaves the generator one
-/// above the last of them; returns the number before the first.
+/// above the last of them; returns the generator's value after the call.
 qint64 ReservarNumeros(FbTransacao& t, qint64 quantidade)
 {
     const qint64 avanco = quantidade + 1;
     const auto linhas = t.Consultar(u"SELECT CAST(GEN_ID(GEN_CONPLA_SAGRES_ID, "_s + QString::number(avanco)
                                     + u")AS INTEGER) AS COD FROM RDB$DATABASE"_s);
-    return linhas.front()[0].toLongLong() - avanco;
+    return linhas.front()[0].toLongLong();
+}
+
+/// The numbers the period's rows that pass the filter carry: rows, lowest and highest number
+/// (0 and 0 when any row has none).
+NumeracaoSagres NumeracaoAtual(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
+{
+    const FbLinha l = t.Consultar(u"SELECT COUNT(*), COUNT(A.SEQ_SAGRES), MIN(A.SEQ_SAGRES), MAX(A.SEQ_SAGRES) FROM CONDIA_TCE A "_s
+                                  u"INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = A.BALCO "_s
+                                  u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.UG "_s
+                                  u"WHERE (A.DATAE >= '"_s
+                                  + ADataIni + u"' AND A.DATAE <= '"_s + ADataFim + u"') AND (NOT A.BALCO IS NULL) "_s + AFiltroEmpresa)
+                          .front();
+    const qint64 linhas = l[0].toLongLong();
+    if (linhas == 0 || l[1].toLongLong() != linhas)
+        return {linhas, 0, 0};
+    return {linhas, l[2].toLongLong(), l[3].toLongLong()};
+}
+
+/// Rows whose numbers one execution writes: the update runs inside the engine for all of them,
+/// so a renumbering through a server costs one round trip per block instead of one per row.
+constexpr int kLinhasPorBloco = 100;
+
+/// "EXECUTE BLOCK" that writes `linhas` numbers: its parameters are (SEQUENCIA, SEQ_SAGRES) pairs,
+/// each row updated by the documented statement's SET and WHERE.
+QString SqlBlocoDeNumeros(int linhas)
+{
+    QStringList parametros, comandos;
+    for (int i = 1; i <= linhas; ++i) {
+        parametros << u"S%1 BIGINT = ?, N%1 BIGINT = ?"_s.arg(i);
+        comandos << u"UPDATE CONDIA_TCE A SET A.SEQ_SAGRES = :N%1 WHERE A.SEQUENCIA = :S%1;"_s.arg(i);
+    }
+    return u"EXECUTE BLOCK ("_s + parametros.join(u", "_s) + u") AS BEGIN "_s + comandos.join(u' ') + u" END"_s;
 }
 
 /// Writes each row's number. The rows go in the order of their key, not of their entries: the
 /// journal is stored roughly in key order, so the updates walk its pages once instead of jumping
 /// across the month (with the engine's page cache smaller than the month, the entries' order made
-/// the updates three times slower at a large municipality's size). The numbers are the same.
+/// the updates three times slower at a large municipality's size). The numbers are the same. One
+/// statement writes every block; a last block of fewer rows fills the rest with nulls, which
+/// update nothing. The wait window advances every kLoteSequenciaSagres rows.
 void GravarNumeros(FbTransacao& t, std::vector<NumeroDaLinha> numeros, qint64 base, Aguarde& aguarde)
 {
     if (numeros.empty())
         return;
     std::sort(numeros.begin(), numeros.end(), [](const NumeroDaLinha& a, const NumeroDaLinha& b) { return a.sequencia < b.sequencia; });
-    FbComando update = t.Preparar(u"UPDATE  CONDIA_TCE A SET A.SEQ_SAGRES=:SEQ_SAGRES WHERE A.SEQUENCIA=:SEQUENCIA "_s);
+    FbComando bloco = t.Preparar(SqlBlocoDeNumeros(kLinhasPorBloco));
+    FbParametros valores;
+    valores.reserve(2 * kLinhasPorBloco);
     const int total = static_cast<int>(numeros.size());
-    std::vector<FbParametros> lote;
-    lote.reserve(kLoteSequenciaSagres);
-    for (std::size_t inicio = 0; inicio < numeros.size(); inicio += kLoteSequenciaSagres) {
-        const std::size_t fim = std::min(numeros.size(), inicio + kLoteSequenciaSagres);
-        lote.clear();
-        for (std::size_t i = inicio; i < fim; ++i)
-            lote.push_back({base + numeros[i].lancamento, numeros[i].sequencia});
-        update.ExecutarLote(lote);
-        aguarde.Progresso(static_cast<int>(fim), total);
+    for (std::size_t lote = 0; lote < numeros.size(); lote += kLoteSequenciaSagres) {
+        const std::size_t fimDoLote = std::min(numeros.size(), lote + kLoteSequenciaSagres);
+        for (std::size_t inicio = lote; inicio < fimDoLote; inicio += kLinhasPorBloco) {
+            valores.clear();
+            for (std::size_t i = inicio; i < std::min(fimDoLote, inicio + kLinhasPorBloco); ++i) {
+                valores.emplace_back(numeros[i].sequencia);
+                valores.emplace_back(base + numeros[i].lancamento);
+            }
+            valores.resize(2 * kLinhasPorBloco);
+            bloco.Executar(valores);
+        }
+        aguarde.Progresso(static_cast<int>(fimDoLote), total);
     }
 }
 
@@ -156,31 +202,38 @@ NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni,
     // A snapshot: the rows numbered are exactly the rows read, whatever others commit meanwhile.
     return ExecutarAguardandoOutrasEstacoes<NumeracaoSagres>(
         banco, OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
-            const std::vector<TravaLevantada> travas = LevantarTravas(t, AFiltroEmpresa);
+            QStringList entidades;
+            const std::vector<TravaLevantada> travas = LevantarTravas(t, AFiltroEmpresa, entidades);
             if (tentativa > 1)
                 aguarde.Rotulo(rotulo);  // the other workstation is done
             std::vector<NumeroDaLinha> numeros = NumerarLancamentos(t, SqlLancamentos(ADataIni, ADataFim, AFiltroEmpresa));
             const qint64 lancamentos = numeros.empty() ? 0 : numeros.back().lancamento;
-            const qint64 base = ReservarNumeros(t, lancamentos);
-            const NumeracaoSagres feita{static_cast<qint64>(numeros.size()), lancamentos ? base + 1 : 0, lancamentos ? base + lancamentos : 0};
+            const qint64 gerador = ReservarNumeros(t, lancamentos);
+            const qint64 base = gerador - (lancamentos + 1);
+            const NumeracaoSagres feita{static_cast<qint64>(numeros.size()), lancamentos ? base + 1 : 0, lancamentos ? base + lancamentos : 0,
+                                        gerador, entidades};
             GravarNumeros(t, std::move(numeros), base, aguarde);
             RestaurarTravas(t, travas);
             return feita;
         });
 }
 
-NumeracaoSagres NumeracaoAtual(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
+bool NumeracaoConfere(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
+                      const NumeracaoSagres& feita)
 {
-    const FbLinha l = t.Consultar(u"SELECT COUNT(*), COUNT(A.SEQ_SAGRES), MIN(A.SEQ_SAGRES), MAX(A.SEQ_SAGRES) FROM CONDIA_TCE A "_s
-                                  u"INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = A.BALCO "_s
-                                  u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.UG "_s
-                                  u"WHERE (A.DATAE >= '"_s
-                                  + ADataIni + u"' AND A.DATAE <= '"_s + ADataFim + u"') AND (NOT A.BALCO IS NULL) "_s + AFiltroEmpresa)
-                          .front();
-    const qint64 linhas = l[0].toLongLong();
-    if (linhas == 0 || l[1].toLongLong() != linhas)
-        return {linhas, 0, 0};
-    return {linhas, l[2].toLongLong(), l[3].toLongLong()};
+    // Another renumbering of these rows reserves its numbers after this one's (it waits for the
+    // entities this one held): a generator that has not moved and the same entities say at once
+    // that the rows are as this one left them. Otherwise (another renumbering, maybe of other
+    // entities) the rows themselves tell.
+    QStringList entidades;
+    for (const FbLinha& l : t.Consultar(SqlEntidades(AFiltroEmpresa)))
+        entidades << l[0];
+    if (entidades != feita.entidades)
+        return false;
+    if (t.Consultar(u"SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, 0) FROM RDB$DATABASE"_s).front()[0].toLongLong() == feita.gerador)
+        return true;
+    const NumeracaoSagres atual = NumeracaoAtual(t, ADataIni, ADataFim, AFiltroEmpresa);
+    return atual.linhas == feita.linhas && atual.primeiro == feita.primeiro && atual.ultimo == feita.ultimo;
 }
 
 } // namespace tcero

@@ -4,6 +4,7 @@
 // to, drawn from the generator GEN_CONPLA_SAGRES_ID.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,12 +17,13 @@ class FbTransacao;
 inline constexpr int kLoteSequenciaSagres = 5000;
 
 /// What a renumbering gave: the rows it numbered and its first and last entry number (0 when it
-/// numbered nothing).
+/// numbered nothing), the generator's value its reservation left, and the entities it held.
 struct NumeracaoSagres {
     qint64 linhas = 0;
     qint64 primeiro = 0;
     qint64 ultimo = 0;
-    bool operator==(const NumeracaoSagres&) const = default;
+    qint64 gerador = 0;
+    QStringList entidades;
 };
 
 /// Renumbers SEQ_SAGRES of every journal row dated from ADataIni to ADataFim ("dd.mm.yyyy", both
@@ -43,9 +45,11 @@ struct NumeracaoSagres {
 NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
                                       const std::function<void()>& aguardando = {});
 
-/// The numbers the period's rows that pass the filter carry in transaction t, in the form of the
-/// renumbering's result (rows; lowest and highest number, 0 when any row has none). Equal to what
-/// AcertaSequenciaSAGRES returned when no one numbered or added a row since.
-NumeracaoSagres NumeracaoAtual(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa);
+/// Whether transaction t sees the period's rows that pass the filter as `feita` left them: when
+/// the generator still stands where its reservation left it (no renumbering since) and the filter
+/// holds the same entities, at once; otherwise by reading the rows (their count, and every one
+/// carrying a number of `feita`'s range). Throws DatabaseError.
+bool NumeracaoConfere(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
+                      const NumeracaoSagres& feita);
 
 } // namespace tcero
