@@ -305,6 +305,15 @@ qint64 FbConexao::execucoes() const
     return FImpl->execucoes;
 }
 
+void FbConexao::CancelarOperacao() noexcept
+{
+    constexpr int kCancelarOperacao = 3;  // fb_cancel_raise
+    if (!FImpl || !FImpl->att)
+        return;
+    fb::Status status(*FImpl->cliente);
+    FImpl->att->cancelOperation(&status, kCancelarOperacao);
+}
+
 int FbConexao::esperaMaxima() const
 {
     return FImpl->esperaMaxima;

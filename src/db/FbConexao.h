@@ -148,6 +148,9 @@ public:
     void ExecutarLote(const QString& sql, const std::vector<FbParametros>& lote);
 
     bool aparaChar() const;
+    /// Cancels the statement this attachment is running, from any thread: that call then fails
+    /// (DatabaseError). Nothing when none runs. Never throws.
+    void CancelarOperacao() noexcept;
     /// The connection's esperaMaxima (seconds).
     int esperaMaxima() const;
 

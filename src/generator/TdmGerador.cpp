@@ -1,5 +1,6 @@
 #include "generator/TdmGerador.h"
 
+#include "generator/ContagemEmParalelo.h"
 #include "accounts/IPCASP.h"
 #include "config/ambiente.h"
 #include "db/ConexaoGerenciada.h"
@@ -37,14 +38,16 @@ bool SoDigitos(const QString& texto)
 constexpr int kRodadasDeLeitura = 10;
 
 /// The records of an ordinary file: the rows of its query, one record element each, read from
-/// the cursor one at a time. The engine counts the rows first (the per-file bar's total) in the
-/// run's read-only snapshot, so the count and the rows agree. The query is logged once it runs.
+/// the cursor one at a time. The per-file bar's total is the engine's count of the rows, made
+/// while the run wrote the files before (or, when that count is missing, here in the run's
+/// snapshot). The query is logged once it runs.
 class FonteConsulta final : public FonteRegistros {
 public:
     FonteConsulta(TdmGerador& g, const DefinicaoArquivo& arquivo, const QString& sql)
         : FEscrever(arquivo.escrever), FTransacao(g.Leitura())
     {
-        const qint64 linhas = FTransacao.ContarLinhas(sql);
+        const std::optional<qint64> contadas = g.QuantidadeContada(arquivo.tipo);
+        const qint64 linhas = contadas ? *contadas : FTransacao.ContarLinhas(sql);
         FQuantidade = static_cast<int>(std::min<qint64>(linhas, std::numeric_limits<int>::max()));
         FCursor.emplace(FTransacao.Preparar(sql).Abrir());
         g.SetSqlMemo(arquivo.tipo + QStringLiteral(".xml"), sql);
@@ -139,6 +142,8 @@ void TdmGerador::GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos)
         TdmGerador& g;
         ~FimDaLeitura()
         {
+            g.FContagem.reset();
+            g.FContados.clear();
             g.FLeitura.reset();
             g.FEmPreparacao = nullptr;
         }
@@ -152,11 +157,46 @@ void TdmGerador::GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos)
             throw AbortoSilencioso();
     }
     AbrirLeitura();
+    ContarEmParalelo(arquivos);
     for (const DefinicaoArquivo& arquivo : arquivos) {
         if (FParar)
             break;
         GerarArquivo(arquivo);
     }
+}
+
+void TdmGerador::ContarEmParalelo(const std::vector<DefinicaoArquivo>& arquivos)
+{
+    std::vector<QString> comandos;
+    try {
+        for (const DefinicaoArquivo& arquivo : arquivos) {
+            if (arquivo.fonte || !Selecionado(arquivo.tipo))
+                continue;
+            DefinirFiltroEmpresa();
+            comandos.push_back(arquivo.sql(*this));
+            FContados.push_back(arquivo.tipo);
+        }
+    } catch (const std::exception&) {
+        // A statement that cannot be built fails in its own file, where the run reports it.
+        FContados.clear();
+        return;
+    }
+    if (comandos.empty())
+        return;
+    try {
+        FContagem = std::make_shared<ContagemEmParalelo>(FQryAux.Params(), std::move(comandos));
+    } catch (const std::exception&) {
+        // No second attachment (the server refused one more): each file counts its own rows.
+        FContados.clear();
+    }
+}
+
+std::optional<qint64> TdmGerador::QuantidadeContada(const QString& tipo)
+{
+    const auto it = std::find(FContados.begin(), FContados.end(), tipo);
+    if (!FContagem || it == FContados.end())
+        return std::nullopt;
+    return FContagem->Quantidade(static_cast<std::size_t>(it - FContados.begin()));
 }
 
 bool TdmGerador::Selecionado(const QString& arquivo) const

@@ -20,6 +20,7 @@
 namespace tcero {
 
 class ConexaoGerenciada;
+class ContagemEmParalelo;
 class FbConexao;
 class FbLinha;
 class FbTransacao;
@@ -148,6 +149,9 @@ public:
     /// The run's reading: the read-only snapshot every file of the run reads in, started after
     /// the preparations (valid during GeraArquivos). Throws TceroError outside a run.
     FbTransacao& Leitura();
+    /// The progress total of a file read by its query, as counted while the run wrote the files
+    /// before it (waiting for it when it is not ready); nothing when it was not counted that way.
+    std::optional<qint64> QuantidadeContada(const QString& tipo);
 
     /// The kinds the run knows, in run order.
     static const std::vector<DefinicaoArquivo>& Arquivos();
@@ -197,6 +201,9 @@ private:
     void AbrirLeitura();
     /// Runs one file through the contract, reading in the run's snapshot.
     void GerarArquivo(const DefinicaoArquivo& arquivo);
+    /// Starts counting, on an attachment and a thread of their own, the rows of the selected files
+    /// read by their query (the progress totals), while the run writes the files before them.
+    void ContarEmParalelo(const std::vector<DefinicaoArquivo>& arquivos);
 
     ConexaoGerenciada& FQryAux;
     bool FParar = false;
@@ -205,6 +212,8 @@ private:
     std::vector<Preparacao> FPreparacoes;
     Preparacao* FEmPreparacao = nullptr;
     std::shared_ptr<FbTransacao> FLeitura;
+    std::shared_ptr<ContagemEmParalelo> FContagem;
+    std::vector<QString> FContados;  // the kinds FContagem counts, in its order
     std::shared_ptr<IZavXmlSaxBuilder> XmlDocNovo;
     std::shared_ptr<IPCASP> FPCASP;
 };

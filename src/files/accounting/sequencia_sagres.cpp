@@ -136,8 +136,8 @@ NumeracaoSagres NumeracaoAtual(FbTransacao& t, const QString& ADataIni, const QS
                           .front();
     const qint64 linhas = l[0].toLongLong();
     if (linhas == 0 || l[1].toLongLong() != linhas)
-        return {linhas, 0, 0};
-    return {linhas, l[2].toLongLong(), l[3].toLongLong()};
+        return {linhas, 0, 0, 0, {}};
+    return {linhas, l[2].toLongLong(), l[3].toLongLong(), 0, {}};
 }
 
 /// Rows whose numbers one execution writes: the update runs inside the engine for all of them,
