@@ -5,12 +5,15 @@
 //   camada   our database layer fetches every row into rows of text (FbLinha), without formatting.
 // The run itself is the headless command (`vorb-tcero gerar`) in a child process, so its time and
 // peak memory are its own. Before the timed runs, one run inside this program records the
-// statements of every file (the SQL log), the statements prepared per file and how long each
-// file's preparation (renumbering, working tables, balances) takes before its first statement.
+// statements of every file (the SQL log), the statements prepared per file, how long each
+// preparation takes (balances, renumbering, working tables) and each file; beside the balances,
+// their floor: the engine's one grouped pass over the month's journal rows of each entity, fetched.
 //
 // Usage: bench_remessa VORB_TCERO PASTA_DA_AMOSTRA...   (folders made by scripts/create-sample;
-// scripts/bench-remessa builds fresh samples at scales 10 and 40 and calls this program).
+// scripts/bench-remessa builds fresh samples and calls this program, embedded and through a server).
 //   TCERO_BENCH_REPETICOES  timed repetitions of the run and of each floor (default 3; medians)
+//   TCERO_BENCH_SERVIDOR    "host/port" of a Firebird server: the run, the recording and every
+//                           floor reach the sample through it (default: the embedded engine)
 
 #include "cli/ApresentadorTerminal.h"
 #include "config/ambiente.h"
@@ -147,6 +150,7 @@ struct Arquivo {
 struct Gravacao {
     std::vector<Comando> comandos;
     std::vector<Arquivo> arquivos;
+    std::map<QString, double> preparacoes;  // seconds of each file's preparation, by kind
 };
 
 qint64 Preparados(const std::vector<ConexaoGerenciada*>& conexoes)
@@ -210,10 +214,23 @@ Gravacao GravarExecucao(const QString& amostra)
             inicioArquivo = agora();
             primeiroComando = true;
         };
+        // Each preparation timed on its own: the run prepares every file before it reads any.
+        std::vector<DefinicaoArquivo> arquivos = TdmGerador::Arquivos();
+        for (DefinicaoArquivo& a : arquivos) {
+            if (!a.preparar)
+                continue;
+            a.preparar = [&, tipo = a.tipo, preparar = a.preparar](TdmGerador& gerador) {
+                const double inicio = agora();
+                const bool problemas = preparar(gerador);
+                gravacao.preparacoes[tipo] += agora() - inicio;
+                inicioArquivo = agora();  // the first file starts after the last preparation
+                return problemas;
+            };
+        }
         g.CriaCDSErros();
         preparados = Preparados(conexoes);
         relogio.start();
-        g.GeraArquivos();
+        g.GeraArquivos(arquivos);
         for (std::size_t i = 0; i < g.mtbGerando().size() && i < gravacao.arquivos.size(); ++i)
             gravacao.arquivos[i].registros = g.mtbGerando()[i].REGISTRO.trimmed();
     }
@@ -221,10 +238,42 @@ Gravacao GravarExecucao(const QString& amostra)
     return gravacao;
 }
 
+/// The server the benchmark goes through ("" for the embedded engine).
+QString Servidor()
+{
+    return qEnvironmentVariable("TCERO_BENCH_SERVIDOR");
+}
+
+/// The year database as the benchmark reaches it.
+QString LocalDoAno(const QString& amostra)
+{
+    const QString arquivo = amostra + u"/VORB_8/ARQ2024/VORB2024.FDB"_s;
+    return Servidor().isEmpty() ? arquivo : Servidor() + u':' + arquivo;
+}
+
+/// Points the sample's VORB.INI at the server (or back at the files).
+void ConfigurarServidor(const QString& amostra)
+{
+    QFile ini(amostra + u"/VORB.INI"_s);
+    if (!ini.open(QIODevice::ReadOnly))
+        return;
+    QList<QByteArray> linhas = ini.readAll().split('\n');
+    ini.close();
+    linhas.removeIf([](const QByteArray& l) { return l.startsWith("Servidor="); });
+    if (!Servidor().isEmpty())
+        for (qsizetype i = 0; i < linhas.size(); ++i)
+            if (linhas[i].trimmed() == "[VORB]") {
+                linhas.insert(i + 1, "Servidor=" + Servidor().toUtf8() + '\r');
+                break;
+            }
+    if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ini.write(linhas.join('\n'));
+}
+
 ParametrosConexao ParametrosDoAno(const QString& amostra)
 {
     ParametrosConexao p;
-    p.local = amostra + u"/VORB_8/ARQ2024/VORB2024.FDB"_s;
+    p.local = LocalDoAno(amostra);
     p.usuario = kUsuario;
     p.senha = kSenha;
     return p;
@@ -273,6 +322,28 @@ Medida PisoCamada(const QString& amostra, const std::vector<Comando>& comandos)
     });
 }
 
+/// Floor of the balances: for every entity, the engine's one grouped pass over the month's journal
+/// rows (the postings the month's balances sum), fetched through our database layer.
+Medida PisoSaldos(const QString& amostra)
+{
+    FbConexao banco(ParametrosDoAno(amostra));
+    std::vector<qint64> entidades;
+    for (const FbLinha& l : banco.Consultar(u"SELECT EMPRESA FROM TABEMPRESA"_s))
+        entidades.push_back(l[0].toLongLong());
+    const QString sql = u"SELECT B.BALCO, UG, B.ISF, SUM(B.CREDI) CREDI, SUM(B.DEBIT) DEBIT FROM CONDIA_TCE B "_s
+                        u"WHERE B.UG = ? AND B.DATAE >= '03/01/2024' AND B.DATAE <= '03/31/2024' AND IE < 32 GROUP BY 1, 2, 3"_s;
+    return MedirNoProcesso([&] {
+        FbTransacao t = banco.TransacaoDeLeitura();
+        FbComando consulta = t.Preparar(sql);
+        qint64 valores = 0;
+        for (const qint64 ug : entidades)
+            for (FbCursor cursor = consulta.Abrir({ug}); cursor.Proxima();)
+                valores += cursor.Linha().count();
+        if (valores < 0)
+            std::abort();
+    });
+}
+
 /// isql-fb floor: one session executes every statement, rows to /dev/null. The credentials go
 /// only into a private script file.
 Medida PisoIsql(const QString& amostra, const std::vector<Comando>& comandos)
@@ -304,8 +375,11 @@ Medida PisoIsql(const QString& amostra, const std::vector<Comando>& comandos)
 Medida Execucao(const QString& amostra, const QString& executavel)
 {
     const QString copia = amostra + u"/vorb-tcero"_s;
-    QFile::remove(copia);
-    QFile::copy(executavel, copia);
+    // Given the copy itself (bench_remessa SAMPLE/vorb-tcero SAMPLE), there is nothing to copy.
+    if (QFileInfo(copia).canonicalFilePath() != QFileInfo(executavel).canonicalFilePath()) {
+        QFile::remove(copia);
+        QFile::copy(executavel, copia);
+    }
     const QString saida = amostra + u"/saida/"_s;
     QDir().mkpath(saida);
     const QStringList argumentos{copia, u"gerar"_s, u"--mes"_s, u"03"_s, u"--pasta"_s, saida};
@@ -317,7 +391,7 @@ Medida Execucao(const QString& amostra, const QString& executavel)
 
 struct Resultado {
     QString amostra;
-    Medida execucao, motor, isql, camada;
+    Medida execucao, motor, isql, camada, saldos;
     double preparacao = 0;  // seconds of the recording run spent before the files' first statements
     Gravacao gravacao;
     std::map<QString, qint64> linhas;
@@ -325,7 +399,7 @@ struct Resultado {
 
 void Imprimir(const Resultado& r)
 {
-    std::printf("\n== %s\n", qPrintable(r.amostra));
+    std::printf("\n== %s (%s)\n", qPrintable(r.amostra), Servidor().isEmpty() ? "Firebird embutido" : qPrintable(u"servidor "_s + Servidor()));
     std::printf("%-24s %9s %9s %9s\n", "", "parede s", "CPU s", "pico MB");
     const auto linha = [](const char* nome, const Medida& m) {
         std::printf("%-24s %9.2f %9.2f %9.1f\n", nome, m.parede, m.cpu, m.picoMB);
@@ -337,7 +411,14 @@ void Imprimir(const Resultado& r)
     std::printf("razao execucao/motor    parede %.2f  CPU %.2f\n", r.execucao.parede / r.motor.parede, r.execucao.cpu / r.motor.cpu);
     std::printf("razao execucao/isql-fb  parede %.2f  CPU %.2f\n", r.execucao.parede / r.isql.parede, r.execucao.cpu / r.isql.cpu);
     std::printf("razao execucao/camada   parede %.2f  CPU %.2f\n", r.execucao.parede / r.camada.parede, r.execucao.cpu / r.camada.cpu);
-    std::printf("preparacao (renumeracao, tabelas de trabalho, saldos) na execucao gravada: %.2f s parede\n", r.preparacao);
+    std::printf("preparacao na execucao gravada: %.2f s parede", r.preparacao);
+    for (const auto& [tipo, segundos] : r.gravacao.preparacoes)
+        std::printf("; %s %.2f s", qPrintable(tipo), segundos);
+    std::printf("\n");
+    const auto saldos = r.gravacao.preparacoes.find(u"BalanceteVerificacao"_s);
+    if (saldos != r.gravacao.preparacoes.end())
+        std::printf("piso dos saldos (uma passada agrupada do mes por entidade, buscada) %.2f s; razao saldos/piso %.2f\n",
+                    r.saldos.parede, saldos->second / r.saldos.parede);
     std::printf("%-24s %10s %10s %9s %10s %9s\n", "arquivo", "registros", "linhas", "consultas", "preparo s", "total s");
     for (const Arquivo& a : r.gravacao.arquivos) {
         const auto it = r.linhas.find(a.tipo);
@@ -363,13 +444,15 @@ int main(int argc, char* argv[])
         Resultado r;
         r.amostra = QFileInfo(pasta).absoluteFilePath();
         DefinirPastaPrograma(r.amostra);
+        ConfigurarServidor(r.amostra);
         r.gravacao = GravarExecucao(r.amostra);
-        for (const Arquivo& a : r.gravacao.arquivos)
-            r.preparacao += a.preparacao;
+        for (const auto& [tipo, segundos] : r.gravacao.preparacoes)
+            r.preparacao += segundos;
         r.execucao = Execucao(r.amostra, executavel);
         r.motor = PisoMotor(r.amostra, r.gravacao.comandos, r.linhas);
         r.camada = PisoCamada(r.amostra, r.gravacao.comandos);
         r.isql = PisoIsql(r.amostra, r.gravacao.comandos);
+        r.saldos = PisoSaldos(r.amostra);
         Imprimir(r);
         resultados.push_back(std::move(r));
     }
