@@ -120,12 +120,12 @@ Moeda Valor(const std::optional<Moeda>& valor)
     return valor.value_or(Moeda());
 }
 
-/// SALDO_INICIAL + DEBIT - CREDI. Throws ConversionError when it does not fit.
-Moeda SaldoFinal(const ChaveSaldo& chave, const Saldo& s)
+/// inicial + debitos - creditos. Throws ConversionError when it does not fit.
+Moeda SaldoFinal(const ChaveSaldo& chave, Moeda inicial, Moeda debitos, Moeda creditos)
 {
     std::int64_t soma = 0;
-    if (__builtin_add_overflow(s.SALDO_INICIAL.dezMilesimos(), s.DEBIT.dezMilesimos(), &soma)
-        || __builtin_sub_overflow(soma, s.CREDI.dezMilesimos(), &soma))
+    if (__builtin_add_overflow(inicial.dezMilesimos(), debitos.dezMilesimos(), &soma)
+        || __builtin_sub_overflow(soma, creditos.dezMilesimos(), &soma))
         throw ConversionError(u"Saldo final da conta %1 (entidade %2) grande demais para ser guardado."_s.arg(chave.BALCO).arg(chave.UG));
     return Moeda::DeDezMilesimos(soma);
 }
@@ -135,10 +135,7 @@ std::optional<Moeda> SaldoDoPasso(const LinhaDoPasso& l, const ChaveSaldo& chave
 {
     if (!l.CREDI.valor() || !l.DEBIT.valor())
         return std::nullopt;
-    Saldo s;
-    s.DEBIT = *l.DEBIT.valor();
-    s.CREDI = *l.CREDI.valor();
-    return SaldoFinal(chave, s);
+    return SaldoFinal(chave, Moeda(), *l.DEBIT.valor(), *l.CREDI.valor());
 }
 
 int Exercicio(const TCadCli& cadcli)
@@ -256,7 +253,7 @@ void PassoMovimento(const std::map<ChaveSaldo, LinhaDoPasso>& linhas, ConjuntoDe
         }
         s.CREDI = Valor(linha.CREDI.valor());
         s.DEBIT = Valor(linha.DEBIT.valor());
-        s.SALDO_FINAL = SaldoFinal(chave, s);
+        s.SALDO_FINAL = SaldoFinal(chave, s.SALDO_INICIAL, s.DEBIT, s.CREDI);
     }
 }
 

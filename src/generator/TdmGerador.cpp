@@ -211,20 +211,19 @@ void TdmGerador::PrepararArquivo(const DefinicaoArquivo& arquivo)
     const QString& K = arquivo.tipo;
     if (!arquivo.preparar || !Selecionado(K))
         return;
-    auto p = std::find_if(FPreparacoes.begin(), FPreparacoes.end(), [&](const Preparacao& x) { return x.arquivo->tipo == K; });
-    if (p == FPreparacoes.end())
-        p = FPreparacoes.insert(FPreparacoes.end(), Preparacao{&arquivo, false, {}, {}});
+    Preparacao* p = PreparacaoDe(K);
+    if (!p)
+        p = &FPreparacoes.emplace_back();
     *p = Preparacao{&arquivo, false, {}, {}};
     FiltroTela.LblStatusCaption = arquivo.titulo;
-    FEmPreparacao = &*p;
+    FEmPreparacao = p;
     try {
         DefinirFiltroEmpresa();
         p->problemas = arquivo.preparar(*this);
     } catch (...) {
         FEmPreparacao = nullptr;
         // The file was not written: its row shows the error, with what its preparation logged.
-        for (const LinhaErro& erro : p->erros.Linhas())
-            EscreveErro(erro.SEQ, erro.TIPO, erro.ID, erro.ERRO, erro.SOLUCAO);
+        RegistrarErrosDaPreparacao(*p);
         EscreveStatusXML(K, K, kGerando, 0);
         Progresso2();
         EscreveStatusXML(K, K, kComProblemas, 0);
@@ -233,6 +232,18 @@ void TdmGerador::PrepararArquivo(const DefinicaoArquivo& arquivo)
         throw;
     }
     FEmPreparacao = nullptr;
+}
+
+TdmGerador::Preparacao* TdmGerador::PreparacaoDe(const QString& tipo)
+{
+    const auto p = std::find_if(FPreparacoes.begin(), FPreparacoes.end(), [&](const Preparacao& x) { return x.arquivo->tipo == tipo; });
+    return p == FPreparacoes.end() ? nullptr : &*p;
+}
+
+void TdmGerador::RegistrarErrosDaPreparacao(const Preparacao& p)
+{
+    for (const LinhaErro& erro : p.erros.Linhas())
+        EscreveErro(erro.SEQ, erro.TIPO, erro.ID, erro.ERRO, erro.SOLUCAO);
 }
 
 void TdmGerador::AbrirLeitura()
@@ -415,10 +426,8 @@ void TdmGerador::GerarArquivo(const DefinicaoArquivo& arquivo)
         if (FParar)
             throw AbortoSilencioso();
     };
-    if (const auto p = std::find_if(FPreparacoes.begin(), FPreparacoes.end(), [&](const Preparacao& x) { return x.arquivo->tipo == K; });
-        p != FPreparacoes.end()) {
-        for (const LinhaErro& erro : p->erros.Linhas())
-            EscreveErro(erro.SEQ, erro.TIPO, erro.ID, erro.ERRO, erro.SOLUCAO);
+    if (const Preparacao* p = PreparacaoDe(K)) {
+        RegistrarErrosDaPreparacao(*p);
         if (p->problemas)
             StatusXML = kComProblemas;
     }

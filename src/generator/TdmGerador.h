@@ -194,6 +194,10 @@ private:
     LinhaStatus* LinhaDoElemento(const QString& elemento);
     bool Selecionado(const QString& arquivo) const;
     void DefinirFiltroEmpresa();
+    /// The preparation of a kind in this run; nullptr when it had none.
+    Preparacao* PreparacaoDe(const QString& tipo);
+    /// Logs what a preparation found, once its file is written (or failed).
+    void RegistrarErrosDaPreparacao(const Preparacao& p);
     /// Runs one file's preparation (when it has one and is selected).
     void PrepararArquivo(const DefinicaoArquivo& arquivo);
     /// Starts the run's reading and checks every preparation against it, preparing again the
