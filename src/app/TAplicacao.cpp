@@ -11,6 +11,7 @@
 #include "ui/common/TDMImg.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 
@@ -80,6 +81,14 @@ bool TAplicacao::notify(QObject* receptor, QEvent* evento)
     }
 }
 
+QIcon IconeDoPrograma()
+{
+    QIcon icone;
+    for (const int lado : {16, 24, 32, 48, 64, 128, 256})
+        icone.addFile(u":/icones/vorb-tcero-%1.png"_s.arg(lado), QSize(lado, lado));
+    return icone;
+}
+
 int ExecutarJanela(int& argc, char** argv)
 {
     if (!MonitorProvavel()) {
@@ -91,6 +100,7 @@ int ExecutarJanela(int& argc, char** argv)
     qInstallMessageHandler(manipuladorAnterior());
     QCoreApplication::setApplicationName(u"vorb-tcero"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(TCERO_VERSION));
+    QApplication::setWindowIcon(IconeDoPrograma());
     CarregarTraducoesQt();
 
     auto apresentador = std::make_unique<ApresentadorQt>();

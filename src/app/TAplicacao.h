@@ -4,6 +4,7 @@
 // data modules in their documented order, image module, main window, message loop).
 
 #include <QApplication>
+#include <QIcon>
 
 namespace tcero {
 
@@ -18,5 +19,8 @@ public:
 /// Runs the window program. Without a display it prints one line and returns 2; a start-up
 /// failure (its message already shown) returns 1; otherwise the message loop's result.
 int ExecutarJanela(int& argc, char** argv);
+
+/// The program's icon in every size it is drawn at (windows, task bar).
+QIcon IconeDoPrograma();
 
 } // namespace tcero

@@ -10,6 +10,10 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 /// Whether an argument starts with `opcao` (a PDF report is asked for).
@@ -29,13 +33,28 @@ int ExecutarGerar()
     return tcero::ExecutarGerar(QCoreApplication::arguments(), saida, erro);
 }
 
-QStringList Argumentos(int argc, char* argv[])
-{
-    QStringList lista;
-    for (int i = 0; i < argc; ++i)
-        lista << QString::fromLocal8Bit(argv[i]);
-    return lista;
-}
+#ifdef Q_OS_WIN
+/// The console shows the program's text (UTF-8, accents) while it runs; the console's own code
+/// page is put back when the program ends, so the commands typed after it are not affected.
+class ConsoleEmUtf8 {
+public:
+    ConsoleEmUtf8() : FAnterior(GetConsoleOutputCP())
+    {
+        if (FAnterior != 0)
+            SetConsoleOutputCP(CP_UTF8);
+    }
+    ~ConsoleEmUtf8()
+    {
+        if (FAnterior != 0)
+            SetConsoleOutputCP(FAnterior);
+    }
+    ConsoleEmUtf8(const ConsoleEmUtf8&) = delete;
+    ConsoleEmUtf8& operator=(const ConsoleEmUtf8&) = delete;
+
+private:
+    UINT FAnterior;
+};
+#endif
 
 /// Drops Qt's notice that it made its own runtime folder: the headless command prints only its
 /// own lines.
@@ -73,7 +92,9 @@ std::optional<int> PreVerificar(int argc, char* argv[], Verificacao verificar)
     QCoreApplication app(argc, argv);
     tcero::CarregarTraducoesQt();
     QTextStream erro(stderr);
-    return verificar(Argumentos(argc, argv), erro);
+    // The arguments as the system gave them (on Windows the command line in UTF-16, so no
+    // character outside the ANSI code page is lost).
+    return verificar(QCoreApplication::arguments(), erro);
 }
 
 int Gerar(int argc, char* argv[])
@@ -120,6 +141,9 @@ int Uso(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    const ConsoleEmUtf8 console;
+#endif
     if (argc == 1)
         return tcero::ExecutarJanela(argc, argv);
     if (qstrcmp(argv[1], "gerar") == 0)

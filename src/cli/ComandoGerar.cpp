@@ -58,7 +58,8 @@ void Configurar(QCommandLineParser& p)
 {
     p.setApplicationDescription(QStringLiteral(
         "Gera os arquivos XML da remessa mensal do TCE-RO a partir da base de dados configurada no VORB.INI\n"
-        "da pasta do programa, como a janela \"Gerar Arquivos\".\n\n"
+        "da pasta do programa (instalado pelo pacote Debian: ~/.config/vorb-tcero/ ou /etc/vorb-tcero/), como a\n"
+        "janela \"Gerar Arquivos\".\n\n"
         "Códigos de saída: 0 arquivos gerados sem problemas; 1 arquivos gerados com problemas nos dados\n"
         "(veja o LOG_ERROS.XML da pasta de saída); 2 argumentos inválidos (nada é gravado); 3 falha na geração.\n\n"
         "Várias estações podem gerar ao mesmo tempo pelo mesmo servidor: quem encontra os dados de uma entidade\n"

@@ -39,7 +39,8 @@ void Configurar(QCommandLineParser& p)
     p.setApplicationDescription(
         u"Verifica os arquivos de uma remessa (pasta gerada pelo programa) antes do envio ao TCE-RO: presença, bytes e\n"
         "XML de cada arquivo, o layout de cada registro, o mês, os CNPJs, o balancete, os lançamentos contra o balancete,\n"
-        "a execução da despesa, contratos e obras, lendo também a base de dados do VORB.INI da pasta do programa.\n\n"
+        "a execução da despesa, contratos e obras, lendo também a base de dados do VORB.INI da pasta do programa\n"
+        "(instalado pelo pacote Debian: ~/.config/vorb-tcero/ ou /etc/vorb-tcero/).\n\n"
         "Códigos de saída: 0 nada encontrado; 1 problemas encontrados; 2 argumentos inválidos; 3 não foi possível\n"
         "verificar (pasta ou base de dados ausente)."_s);
     p.addHelpOption();

@@ -39,6 +39,21 @@ QString PastaPrograma()
     return ComBarraFinal(QDir::toNativeSeparators(pasta));
 }
 
+bool PastaDoSistema(const QString& pasta)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(pasta);
+    return false;
+#else
+    static const QStringList kSistema = {
+        QStringLiteral("/usr/bin"),       QStringLiteral("/usr/sbin"),       QStringLiteral("/bin"),
+        QStringLiteral("/sbin"),          QStringLiteral("/usr/local/bin"),  QStringLiteral("/usr/local/sbin"),
+        QStringLiteral("/usr/games"),     QStringLiteral("/usr/local/games"),
+    };
+    return !pasta.isEmpty() && kSistema.contains(QDir::cleanPath(pasta));
+#endif
+}
+
 void DefinirPastaPrograma(const QString& pasta)
 {
     pastaProgramaDefinida() = pasta.isEmpty() ? QString() : ComBarraFinal(pasta);

@@ -17,6 +17,11 @@ QChar BarraDir();
 /// Folder of the running executable (or the one set by DefinirPastaPrograma), ending with BarraDir().
 QString PastaPrograma();
 
+/// Whether `pasta` is one of the system's program folders (/usr/bin, /usr/local/bin, /bin, ...),
+/// where an installed package puts the program and where no configuration file can live beside
+/// it. Never on Windows, where the program is installed in a folder of its own.
+bool PastaDoSistema(const QString& pasta);
+
 /// Replaces the program folder for the rest of the process (tests); "" restores the real one.
 void DefinirPastaPrograma(const QString& pasta);
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace tcero {
 
 namespace {
@@ -249,6 +251,47 @@ QString PastaPorUsuario(const QString& appData, const QString& userDomain, const
     return P + QStringLiteral("VORB_8") + S;
 }
 
+QStringList PastasDeConfiguracaoInstalada(const QString& configUsuario)
+{
+    const auto comBarra = [](QString pasta) { return pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/'); };
+    return {comBarra(configUsuario) + QStringLiteral("vorb-tcero/"), QStringLiteral("/etc/vorb-tcero/")};
+}
+
+namespace {
+
+QStringList PastasDeConfiguracaoDestaEstacao()
+{
+    QString configUsuario = GetEnvVarValue(QStringLiteral("XDG_CONFIG_HOME"));
+    if (configUsuario.isEmpty() || QDir::isRelativePath(configUsuario))
+        configUsuario = QDir::homePath() + QStringLiteral("/.config");
+    return PastasDeConfiguracaoInstalada(configUsuario);
+}
+
+} // namespace
+
+QString PastaDaConfiguracao()
+{
+    const QString programa = PastaPrograma();
+    if (!PastaDoSistema(programa))
+        return programa;
+    const QStringList pastas = PastasDeConfiguracaoDestaEstacao();
+    for (const QString& pasta : pastas)
+        if (QFileInfo::exists(ArquivoSemCaixa(pasta, QStringLiteral("VORB.INI"))))
+            return pasta;
+    return pastas.first();
+}
+
+QString ProblemaComVorbIni()
+{
+    const QString problema = TIniFile::ProblemaDeLeitura(ArquivoVorbIni());
+    if (problema.isEmpty() || !PastaDoSistema(PastaPrograma()) || QFileInfo::exists(ArquivoVorbIni()))
+        return problema;
+    QStringList arquivos;
+    for (const QString& pasta : PastasDeConfiguracaoDestaEstacao())
+        arquivos << pasta + QStringLiteral("VORB.INI");
+    return u"o arquivo de configuração não foi encontrado em %1 nem em %2"_s.arg(arquivos[0], arquivos[1]);
+}
+
 namespace {
 
 /// Makes the per-user copy of the configuration file once; false when it could not be made.
@@ -268,7 +311,7 @@ QString camIniUsuario(const QString& arqIni, bool substituir)
     if (NomeExecutavel().trimmed().toLower() != QStringLiteral("orlu_servidor"))
         verificaAppException();
 
-    const QString programa = PastaPrograma();
+    const QString programa = PastaDaConfiguracao();
     const QString P = PastaPorUsuario(GetEnvVarValue(QStringLiteral("APPDATA")), GetEnvVarValue(QStringLiteral("USERDOMAIN")),
                                       programa, BarraDir());
     const bool terminalServices =

@@ -53,6 +53,20 @@ QString CaminhoDB(const QString& Tipo);
 /// followed by "vorb.ini" (found whatever the case of its name).
 QString ArquivoVorbIni();
 
+/// Folders that hold the configuration file of a program installed in a system folder, in the
+/// order they are tried: the user's (`configUsuario`, normally $XDG_CONFIG_HOME or ~/.config,
+/// followed by "vorb-tcero/"), then the machine's ("/etc/vorb-tcero/").
+QStringList PastasDeConfiguracaoInstalada(const QString& configUsuario);
+
+/// The folder the configuration file is looked for in, before the terminal-server rule: the
+/// program folder; for a program in a system folder (PastaDoSistema), the first of
+/// PastasDeConfiguracaoInstalada that holds VORB.INI (any letter case), or the user's when none does.
+QString PastaDaConfiguracao();
+
+/// Why the configuration file cannot be read ("o arquivo de configuração ... não foi encontrado",
+/// naming every folder looked in), or "" when it can.
+QString ProblemaComVorbIni();
+
 /// The per-user folder for the configuration file: APPDATA + "Norvaxel" + [the folder that contains
 /// the program's folder, on the maker's own domain] + "VORB_8", each followed by the separator that
 /// APPDATA uses; "" when APPDATA is blank. `separadorPrograma` splits `pastaPrograma`.

@@ -86,7 +86,7 @@ std::optional<QString> FalhaStatusConexao(const QString& Caminho, const QString&
 {
     try {
         const QString arquivoIni = ArquivoVorbIni();
-        if (const QString problema = TIniFile::ProblemaDeLeitura(arquivoIni); !problema.isEmpty())
+        if (const QString problema = ProblemaComVorbIni(); !problema.isEmpty())
             return problema;
         const TIniFile ini(arquivoIni);
         const QString dll = ini.ReadString(kSecao, QStringLiteral("DLL"), QString());

@@ -1,19 +1,27 @@
 #include "db/fb_cliente.h"
 
+#include "config/ambiente.h"
 #include "format/win1252.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QMutex>
+#include <QSettings>
 
+#include <cerrno>
 #include <map>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace tcero::fb {
 
 namespace {
 
-/// Library file to load for the configured name. The Windows client names map to this
-/// platform's client; any other name is used as it stands.
+/// The configured name, or the platform's client when it names none or a Windows client.
 QString NomeDaBiblioteca(const QString& configurado)
 {
     const QString nome = configurado.trimmed();
@@ -27,12 +35,88 @@ QString NomeDaBiblioteca(const QString& configurado)
 #endif
 }
 
+/// Root folder of the default Firebird instance, as the Firebird installer records it; "" when
+/// none is recorded (or off Windows).
+QString RaizDoFirebirdInstalado()
+{
+#ifdef Q_OS_WIN
+    const QSettings instancias(
+        QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project\\Firebird Server\\Instances"),
+        QSettings::NativeFormat);
+    return instancias.value(QStringLiteral("DefaultInstance")).toString().trimmed();
+#else
+    return {};
+#endif
+}
+
+/// A client in a folder of its own (the Firebird installation) needs the libraries beside it (its
+/// C runtime, ICU): on Windows it is loaded first with that folder searched for them.
+void PreCarregarComSuasDependencias(const QString& caminho)
+{
+#ifdef Q_OS_WIN
+    if (QFileInfo(caminho).isAbsolute())
+        LoadLibraryExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(caminho).utf16()), nullptr,
+                       LOAD_WITH_ALTERED_SEARCH_PATH);
+#else
+    Q_UNUSED(caminho);
+#endif
+}
+
+QString ComBarra(const QString& pasta)
+{
+    return pasta.endsWith(QLatin1Char('\\')) || pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('\\');
+}
+
 QString TextoDoStatus(const QByteArray& bytes)
 {
     return EhUtf8Valido(bytes) ? QString::fromUtf8(bytes) : DeWin1252(bytes);
 }
 
 } // namespace
+
+QStringList CandidatosDoCliente(const QString& nomeConfigurado, const QString& raizFirebird,
+                                const QString& pastaPrograma)
+{
+    const QString nome = NomeDaBiblioteca(nomeConfigurado);
+#ifdef Q_OS_WIN
+    constexpr bool kProcurarEmPastas = true;
+#else
+    constexpr bool kProcurarEmPastas = false;
+#endif
+    if (!kProcurarEmPastas || nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')))
+        return {nome};
+    QStringList candidatos;
+    if (!raizFirebird.isEmpty())
+        candidatos << ComBarra(raizFirebird) + nome << ComBarra(raizFirebird) + QStringLiteral("bin\\") + nome;
+    if (!pastaPrograma.isEmpty())
+        candidatos << ComBarra(pastaPrograma) + nome;
+    candidatos << nome;
+    return candidatos;
+}
+
+int ErrnoDoCodigoWindows(int codigo)
+{
+    switch (codigo) {
+    case 2:    // ERROR_FILE_NOT_FOUND
+    case 3:    // ERROR_PATH_NOT_FOUND
+    case 15:   // ERROR_INVALID_DRIVE
+    case 53:   // ERROR_BAD_NETPATH
+    case 67:   // ERROR_BAD_NET_NAME
+        return ENOENT;
+    case 5:    // ERROR_ACCESS_DENIED
+        return EACCES;
+    case 32:   // ERROR_SHARING_VIOLATION
+    case 33:   // ERROR_LOCK_VIOLATION
+        return EBUSY;
+    case 39:   // ERROR_HANDLE_DISK_FULL
+    case 112:  // ERROR_DISK_FULL
+        return ENOSPC;
+    case 19:   // ERROR_WRITE_PROTECT
+        return EROFS;
+    default:
+        return EIO;
+    }
+}
 
 Cliente& Cliente::Carregar(const QString& nomeConfigurado)
 {
@@ -46,12 +130,31 @@ Cliente& Cliente::Carregar(const QString& nomeConfigurado)
     if (auto it = carregados.find(nome); it != carregados.end())
         return *it->second;
 
-    auto biblioteca = std::make_unique<QLibrary>(nome);
     using MasterFn = Firebird::IMaster* (*)();
-    auto obterMaster = reinterpret_cast<MasterFn>(biblioteca->resolve("fb_get_master_interface"));
-    if (!obterMaster)
-        throw ClientLibraryError(QStringLiteral("Biblioteca cliente do Firebird não encontrada: %1 (%2)")
-                                     .arg(nome, biblioteca->errorString()));
+    std::unique_ptr<QLibrary> biblioteca;
+    MasterFn obterMaster = nullptr;
+    QString ultimoErro;
+    const QStringList candidatos = CandidatosDoCliente(nome, RaizDoFirebirdInstalado(), PastaPrograma());
+    for (const QString& candidato : candidatos) {
+        if (candidato != nome && !QFileInfo::exists(candidato))
+            continue;
+        PreCarregarComSuasDependencias(candidato);
+        biblioteca = std::make_unique<QLibrary>(candidato);
+        obterMaster = reinterpret_cast<MasterFn>(biblioteca->resolve("fb_get_master_interface"));
+        if (obterMaster)
+            break;
+        ultimoErro = biblioteca->errorString();
+    }
+    if (!obterMaster && candidatos.size() == 1)
+        throw ClientLibraryError(QStringLiteral("Biblioteca cliente do Firebird não encontrada: %1 (%2)").arg(nome, ultimoErro));
+    if (!obterMaster) {
+        QStringList onde;
+        for (const QString& candidato : candidatos)
+            onde << (candidato == nome && candidatos.size() > 1 ? QStringLiteral("PATH")
+                                                                : QDir::toNativeSeparators(candidato));
+        throw ClientLibraryError(QStringLiteral("Biblioteca cliente do Firebird não encontrada: %1 (procurada em: %2; %3)")
+                                     .arg(nome, onde.join(QStringLiteral(", ")), ultimoErro));
+    }
 
     std::unique_ptr<Cliente> cliente(new Cliente);
     cliente->FMaster = obterMaster();
@@ -74,7 +177,7 @@ DatabaseError Cliente::Erro(Firebird::IStatus* status) const
             codigos.push_back(static_cast<std::int64_t>(*p++));
         else if (tipo == isc_arg_unix || tipo == isc_arg_win32) {
             if (codigoSistema == 0)
-                codigoSistema = static_cast<int>(*p);
+                codigoSistema = tipo == isc_arg_win32 ? ErrnoDoCodigoWindows(static_cast<int>(*p)) : static_cast<int>(*p);
             ++p;
         } else if (tipo == isc_arg_cstring)
             p += 2;

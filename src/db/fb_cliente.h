@@ -7,9 +7,22 @@
 #include <firebird/Interface.h>
 
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 namespace tcero::fb {
+
+/// Files to try, in order, for the configured client name. A name with a folder is used as it
+/// stands. On Windows a bare name is tried in the folder of the default Firebird instance the
+/// registry names (`raizFirebird`, and its "bin" folder as older versions install it), then beside
+/// the program (`pastaPrograma`), then as the bare name (the system's search, PATH among it). On
+/// other systems the Windows names map to this platform's client, found by the loader.
+QStringList CandidatosDoCliente(const QString& nomeConfigurado, const QString& raizFirebird,
+                                const QString& pastaPrograma);
+
+/// The errno value for a Windows system error code (isc_arg_win32 in a Firebird status), so the
+/// causes of a failed attachment read the same on every platform; EIO for codes without one.
+int ErrnoDoCodigoWindows(int codigo);
 
 /// One loaded client library. Libraries stay loaded until the process ends.
 class Cliente {

@@ -17,10 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -116,6 +119,8 @@ TEST_F(DiscoCheio, ArquivoAnteriorIntactoSemTemporarioEMotivoNaMensagem)
     }
 }
 
+// A cap on the size of a process's files is a POSIX resource limit; Windows has none to set.
+#ifndef Q_OS_WIN
 TEST(GravacaoAtomica, LimiteDeTamanhoNoMeioMantemOAnterior)
 {
     QTemporaryDir pasta;
@@ -139,6 +144,7 @@ TEST(GravacaoAtomica, LimiteDeTamanhoNoMeioMantemOAnterior)
         QFile::remove(destino);
     }
 }
+#endif
 
 TEST(GravacaoAtomica, FalhasDoDestinoDizemACausa)
 {
@@ -167,6 +173,9 @@ TEST(GravacaoAtomica, FalhasDoDestinoDizemACausa)
     }
 }
 
+// Symbolic links, POSIX permissions and a child killed with SIGKILL: POSIX only (Windows' links
+// are shortcuts and its permissions ACLs).
+#ifndef Q_OS_WIN
 TEST(GravacaoAtomica, LinkSimbolicoESubstituidoSemTocarOAlvo)
 {
     QTemporaryDir pasta;
@@ -224,6 +233,7 @@ TEST(GravacaoAtomica, ProcessoMortoNoMeioNaoDeixaTemporario)
     EXPECT_EQ(Ler(destino), "anterior");
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"Empenhos.xml"_s});
 }
+#endif
 
 } // namespace
 } // namespace tcero

@@ -121,3 +121,44 @@ TEST_F(CamIniUsuario, SemComoCriarACopiaVoltaParaAPastaDoPrograma)
     qunsetenv("APPDATA");
     EXPECT_EQ(camIniUsuario(QStringLiteral("VORB.INI"), false), programa);
 }
+
+TEST(PastaDoSistema, SoAsPastasDeProgramasDoSistema)
+{
+#ifdef Q_OS_WIN
+    EXPECT_FALSE(PastaDoSistema(QStringLiteral("C:\\Windows\\System32\\")));
+#else
+    for (const char* pasta : {"/usr/bin/", "/usr/bin", "/usr/local/bin/", "/bin/", "/usr//sbin/"})
+        EXPECT_TRUE(PastaDoSistema(QString::fromUtf8(pasta))) << pasta;
+    for (const char* pasta : {"", "/opt/vorb-tcero/", "/home/ana/vorb-tcero-demo/", "/usr/", "/usr/bin/extra/"})
+        EXPECT_FALSE(PastaDoSistema(QString::fromUtf8(pasta))) << pasta;
+#endif
+}
+
+#ifndef Q_OS_WIN
+// A program installed by the package (/usr/bin) reads the user's file, then the machine's.
+TEST_F(CamIniUsuario, ProgramaInstaladoLeAConfiguracaoDoUsuario)
+{
+    const QString xdg = dir.path() + QStringLiteral("/config");
+    qputenv("XDG_CONFIG_HOME", xdg.toUtf8());
+    DefinirPastaPrograma(QStringLiteral("/usr/bin/"));
+    const QString pastaUsuario = xdg + QStringLiteral("/vorb-tcero/");
+    EXPECT_EQ(PastasDeConfiguracaoInstalada(xdg), (QStringList{pastaUsuario, QStringLiteral("/etc/vorb-tcero/")}));
+
+    if (!QFileInfo::exists(QStringLiteral("/etc/vorb-tcero/VORB.INI"))) {
+        EXPECT_EQ(camIniUsuario(QStringLiteral("VORB.INI"), false), pastaUsuario);
+        const QString problema = ProblemaComVorbIni();
+        EXPECT_TRUE(problema.contains(pastaUsuario + QStringLiteral("VORB.INI"))) << problema.toStdString();
+        EXPECT_TRUE(problema.contains(QStringLiteral("/etc/vorb-tcero/VORB.INI"))) << problema.toStdString();
+    }
+
+    QDir().mkpath(pastaUsuario);
+    QFile f(pastaUsuario + QStringLiteral("vorb.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[VORB]\nAno=2024\n");
+    f.close();
+    EXPECT_EQ(camIniUsuario(QStringLiteral("VORB.INI"), false), pastaUsuario);
+    EXPECT_EQ(ProblemaComVorbIni(), QString());
+    EXPECT_EQ(LerChavesVorb(ArquivoVorbIni()).Ano, QStringLiteral("2024"));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+#endif

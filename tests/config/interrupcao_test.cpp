@@ -7,8 +7,31 @@
 
 #include <csignal>
 
+#ifdef Q_OS_WIN
+#include <QThread>
+#include <windows.h>
+#endif
+
 namespace tcero {
 namespace {
+
+#ifdef Q_OS_WIN
+
+// The console's Ctrl+Break reaches the program as a stop request (a second one would end it, as
+// the system's default handler does).
+TEST(Interrupcao, CtrlBreakDoConsoleEAnotado)
+{
+    InstalarPedidoDeInterrupcao();
+    InstalarPedidoDeInterrupcao();  // again, as after the database client's first attachment
+    if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0))
+        GTEST_SKIP() << "o processo não tem console para receber o Ctrl+Break";
+    // The system runs the handler on a thread of its own.
+    for (int i = 0; i < 500 && !InterrupcaoPedida(); ++i)
+        QThread::msleep(10);
+    EXPECT_TRUE(InterrupcaoPedida());
+}
+
+#else
 
 bool TratadorPadrao(int sinal)
 {
@@ -28,6 +51,8 @@ TEST(Interrupcao, PrimeiroSinalEAnotadoEOSegundoSegueOPadrao)
         EXPECT_TRUE(TratadorPadrao(sinal)) << "a second signal would end the program";
     }
 }
+
+#endif
 
 } // namespace
 } // namespace tcero

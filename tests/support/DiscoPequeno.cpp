@@ -2,11 +2,38 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
+#ifdef Q_OS_WIN
+
+// Windows has no small disk to mount for a test: the folder is an ordinary one.
+namespace tcero::teste {
+
+DiscoPequeno::DiscoPequeno(qint64 /*kib*/)
+{
+    if (!FDir.isValid())
+        throw std::runtime_error("sem pasta temporária");
+}
+
+DiscoPequeno::~DiscoPequeno() = default;
+
+void DiscoPequeno::Encher(qint64 /*livres*/) const
+{
+    throw std::runtime_error("sem disco pequeno no Windows");
+}
+
+bool DiscoPequeno::SomenteLeitura() const
+{
+    return false;
+}
+
+} // namespace tcero::teste
+
+#else
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <stdexcept>
 
 namespace tcero::teste {
 
@@ -65,3 +92,5 @@ LimiteTamanhoArquivo::~LimiteTamanhoArquivo()
 }
 
 } // namespace tcero::teste
+
+#endif

@@ -5,13 +5,16 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace tcero::teste {
 
-/// A tmpfs of a few KiB mounted on a temporary folder (only where the tests run as root; elsewhere
-/// montado() is false and the folder is an ordinary one). Unmounted by the destructor.
+/// A tmpfs of a few KiB mounted on a temporary folder (only where the tests run as root; elsewhere,
+/// and always on Windows, montado() is false and the folder is an ordinary one). Unmounted by the
+/// destructor.
 class DiscoPequeno {
 public:
     explicit DiscoPequeno(qint64 kib = 256);
@@ -32,6 +35,7 @@ private:
     bool FMontado = false;
 };
 
+#ifndef Q_OS_WIN
 /// Caps the size of files this process may write (root included) while it lives: a write past
 /// the cap fails with EFBIG, part-way, as on a full disk.
 class LimiteTamanhoArquivo {
@@ -47,5 +51,6 @@ private:
     void (*FSinalAnterior)(int) = SIG_DFL;
     bool FAtivo = false;
 };
+#endif
 
 } // namespace tcero::teste

@@ -597,7 +597,9 @@ TEST_F(XmlBuilderTest, EmFluxoAbandonadoOuComFalhaNoMeioNaoDeixaTemporario)
     EXPECT_EQ(lerArquivo(destino), QByteArray("arquivo anterior"));
     EXPECT_EQ(conteudoDaPasta(), QStringList{u"fluxo.xml"_s}) << "o temporário do builder destruído fica";
 
-    // A write refused while building fails the call that wrote, long before build().
+#ifndef Q_OS_WIN
+    // A write refused while building fails the call that wrote, long before build() (a POSIX
+    // file-size limit refuses it).
     auto builder = TZavXmlSaxBuilder::CreateEmFluxo(destino);
     int registros = 0;
     {
@@ -615,6 +617,7 @@ TEST_F(XmlBuilderTest, EmFluxoAbandonadoOuComFalhaNoMeioNaoDeixaTemporario)
     EXPECT_LT(registros, 60000);
     EXPECT_EQ(lerArquivo(destino), QByteArray("arquivo anterior"));
     EXPECT_EQ(conteudoDaPasta(), QStringList{u"fluxo.xml"_s}) << "sobrou arquivo temporário";
+#endif
 }
 
 TEST_F(XmlBuilderTest, EmFluxoSemPastaFalhaAoCriar)
@@ -744,6 +747,7 @@ INSTANTIATE_TEST_SUITE_P(
                             }}),
     NomeDoCaso());
 
+#ifndef Q_OS_WIN
 using teste::LimiteTamanhoArquivo;
 
 TEST_F(XmlBuilderTest, FalhaNoMeioDaGravacaoPreservaArquivoAnterior)
@@ -768,6 +772,8 @@ TEST_F(XmlBuilderTest, FalhaNoMeioDaGravacaoPreservaArquivoAnterior)
     EXPECT_EQ(lerArquivo(destino), conteudoAnterior);
     EXPECT_EQ(conteudoDaPasta(), QStringList{u"preservado.xml"_s}) << "sobrou arquivo temporário";
 }
+
+#endif
 
 } // namespace
 } // namespace tcero
