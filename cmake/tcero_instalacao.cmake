@@ -18,12 +18,13 @@ set(CPACK_PACKAGE_NAME vorb-tcero)
 set(CPACK_PACKAGE_VENDOR "Norvaxel")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Gerador dos arquivos XML da remessa mensal ao TCE-RO")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Lê a base de dados contábil do município (Firebird) e grava os treze arquivos XML da remessa \
-mensal exigida pelo Tribunal de Contas do Estado de Rondônia (layout 2021): balancete, lançamentos \
-contábeis, conciliação bancária, empenhos, liquidações, pagamentos e seus estornos, contratos e \
-obras. Janela com andamento, situação de cada arquivo e relatório de erros, e o comando \
-\"vorb-tcero gerar\" para uso sem janela.")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Lê a base de dados contábil do município (Firebird) e grava os treze arquivos"
+  "XML da remessa mensal exigida pelo Tribunal de Contas do Estado de Rondônia"
+  "(layout 2021): balancete, lançamentos contábeis, conciliação bancária,"
+  "empenhos, liquidações, pagamentos e seus estornos, contratos e obras. Janela"
+  "com andamento, situação de cada arquivo e relatório de erros, e o comando"
+  "\"vorb-tcero gerar\" para uso sem janela.")
 set(CPACK_PACKAGE_CONTACT "Norvaxel <suporte@norvaxel.com.br>")
 set(CPACK_STRIP_FILES ON)
 

@@ -82,7 +82,8 @@ bash "$root/scripts/create-sample" "$work/instalado" > /dev/null
 bash "$root/scripts/create-sample" "$work/construido" > /dev/null
 mkdir -p "$HOME/.config/vorb-tcero"
 mv "$work/instalado/VORB.INI" "$HOME/.config/vorb-tcero/VORB.INI"
-/usr/bin/vorb-tcero info | grep -qx "configuracao=$HOME/.config/vorb-tcero/" || falha "info não mostra a configuração do usuário"
+info=$(/usr/bin/vorb-tcero info 2>&1 || true)
+grep -qx "configuracao=$HOME/.config/vorb-tcero/" <<< "$info" || falha "info não mostra a configuração do usuário: $info"
 set +e
 /usr/bin/vorb-tcero gerar --mes 03 > "$work/gerar.log" 2>&1
 rc=$?
