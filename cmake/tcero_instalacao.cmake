@@ -61,12 +61,17 @@ if(WIN32)
   find_file(TCERO_QT_PT_BR qtbase_pt_BR.qm PATHS /usr/share/qt6/translations NO_CMAKE_FIND_ROOT_PATH)
   if(TCERO_QT_PT_BR)
     install(FILES ${TCERO_QT_PT_BR} DESTINATION translations)
+    # Also beside the built program, so it speaks Portuguese before it is installed (tests).
+    file(COPY ${TCERO_QT_PT_BR} DESTINATION ${PROJECT_BINARY_DIR}/src/translations)
   else()
     message(WARNING "qtbase_pt_BR.qm não encontrado (pacote qt6-translations-l10n): o instalador sai sem as traduções do Qt")
   endif()
   install(FILES ${TCERO_DADOS}/windows/VORB.INI.exemplo DESTINATION .)
 
   set(CPACK_GENERATOR NSIS)
+  # A 64-bit installer for a 64-bit program (NSIS's amd64 stubs): it needs no 32-bit subsystem,
+  # on Windows or in Wine.
+  set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget amd64-unicode")
   set(CPACK_PACKAGE_FILE_NAME vorb-tcero-${PROJECT_VERSION}-win64)
   set(CPACK_NSIS_INSTALL_ROOT "C:\\\\VORB_8")
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "TCE_RO")

@@ -15,7 +15,8 @@ QString& pastaProgramaDefinida()
 
 QString ComBarraFinal(QString pasta)
 {
-    if (!pasta.endsWith(BarraDir()))
+    // A folder given with "/" (valid on Windows too) already ends with a separator.
+    if (!pasta.endsWith(BarraDir()) && !pasta.endsWith(QLatin1Char('/')))
         pasta += BarraDir();
     return pasta;
 }

@@ -159,7 +159,12 @@ TEST(GravacaoAtomica, FalhasDoDestinoDizemACausa)
     };
     const Caso casos[] = {
         {pasta.filePath(u"nao-existe/a.xml"_s), u"a pasta ou o arquivo não existe"_s},
+#ifdef Q_OS_WIN
+        // Windows reports a file in the middle of the path as a path not found.
+        {pasta.filePath(u"comum/a.xml"_s), u"a pasta ou o arquivo não existe"_s},
+#else
         {pasta.filePath(u"comum/a.xml"_s), u"parte do caminho não é uma pasta"_s},
+#endif
         {pasta.filePath(u"pasta.xml"_s), u"o caminho é uma pasta, não um arquivo"_s},
     };
     for (const Caso& c : casos) {

@@ -134,7 +134,11 @@ TEST_F(IniTemporario, ValorGravadoVoltaExatamente)
         {"aspas_e_brancos", u" \"a\" "_s},
         {"uma_aspa", u"\""_s},
         {"aspas_no_meio", u"\"a\" e \"b\""_s},
+#ifndef Q_OS_WIN
+        // A new file on Windows is Windows-1252, as the suite writes it, and that code page has
+        // no U+FEFF: there the value is stored with "?", like any character the page lacks.
         {"bom_no_inicio", u"\uFEFFabc"_s},
+#endif
         {"sinais_de_linha_de_ini", u"a=b;c#d [x]"_s},
         {"caminho_windows", u"C:\\VORB_8\\"_s},
     };
