@@ -24,7 +24,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "(layout 2021): balancete, lançamentos contábeis, conciliação bancária,"
   "empenhos, liquidações, pagamentos e seus estornos, contratos e obras. Janela"
   "com andamento, situação de cada arquivo e relatório de erros, e o comando"
-  "\"vorb-tcero gerar\" para uso sem janela.")
+  "vorb-tcero gerar para uso sem janela.")
 set(CPACK_PACKAGE_CONTACT "Norvaxel <suporte@norvaxel.com.br>")
 set(CPACK_STRIP_FILES ON)
 
@@ -69,14 +69,13 @@ if(WIN32)
   install(FILES ${TCERO_DADOS}/windows/VORB.INI.exemplo DESTINATION .)
 
   set(CPACK_GENERATOR NSIS)
-  # A 64-bit installer for a 64-bit program (NSIS's amd64 stubs): it needs no 32-bit subsystem,
-  # on Windows or in Wine.
-  set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget amd64-unicode")
+  # A 64-bit installer for a 64-bit program.
+  set(CPACK_NSIS_EXECUTABLE ${PROJECT_SOURCE_DIR}/cmake/makensis-amd64)
   set(CPACK_PACKAGE_FILE_NAME vorb-tcero-${PROJECT_VERSION}-win64)
   set(CPACK_NSIS_INSTALL_ROOT "C:\\\\VORB_8")
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "TCE_RO")
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "vorb-tcero")
-  set(CPACK_NSIS_PACKAGE_NAME "VORB TCE-RO ${PROJECT_VERSION}")
+  set(CPACK_NSIS_PACKAGE_NAME "VORB TCE-RO")
   set(CPACK_NSIS_DISPLAY_NAME "VORB TCE-RO")
   set(CPACK_NSIS_MUI_ICON ${TCERO_DADOS}/icones/vorb-tcero.ico)
   set(CPACK_NSIS_MUI_UNIICON ${TCERO_DADOS}/icones/vorb-tcero.ico)
