@@ -56,6 +56,11 @@ TfrmOpenDiretorio::TfrmOpenDiretorio(QWidget* parent)
     BitOk->setObjectName(u"BitOk"_s);
     BitCancelar = new QPushButton(u"Sair"_s, this);
     BitCancelar->setObjectName(u"BitCancelar"_s);
+    // Enter chooses the folder, whatever has the focus; the other buttons act only when pressed.
+    for (QPushButton* botao : {BitNovaPasta, BitDeletePasta, BitCancelar})
+        botao->setAutoDefault(false);
+    BitOk->setAutoDefault(true);
+    BitOk->setDefault(true);
     auto* baixo = new QHBoxLayout();
     baixo->setContentsMargins(6, 0, 6, 0);
     baixo->addStretch(1);
@@ -106,16 +111,33 @@ void TfrmOpenDiretorio::RzShellTree1Change()
 
 void TfrmOpenDiretorio::BitNovaPastaClick()
 {
-    const QString nome = Apresentador().InputBox(u"Nova Pasta"_s, u"Digite o Nome:"_s, u"Nova Pasta"_s);
-    if (!CriarNovaPasta(TextoStatus(), nome))
+    // A cancelled name box creates nothing.
+    const std::optional<QString> nome = Apresentador().InputQuery(u"Nova Pasta"_s, u"Digite o Nome:"_s, u"Nova Pasta"_s);
+    if (!nome)
+        return;
+    if (!CriarNovaPasta(TextoStatus(), *nome))
         uniShowMessage(QString::fromUtf16(kMsgDiretorioExiste), TMsgDlgType::mtCustom);
     RzStatusBar1->repaint();
 }
 
 void TfrmOpenDiretorio::BitDeletePastaClick()
 {
-    if (!DeletarPasta(TextoStatus()))
-        uniShowMessage(QString::fromUtf16(kMsgDiretorioInvalido), TMsgDlgType::mtCustom);
+    const QString pasta = TextoStatus();
+    if (QFileInfo(pasta).isDir()) {
+        const Mensagem pergunta{u"Deletar Pasta"_s, PerguntaExcluirPasta(pasta), TMsgDlgType::mtConfirmation,
+                                TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo, TMsgDlgBtn::mbNo};
+        if (Apresentador().Apresentar(pergunta) != TModalResult::mrYes)
+            return;
+    }
+    const ResultadoExclusao resultado = DeletarPasta(pasta);
+    if (resultado != ResultadoExclusao::Apagada) {
+        uniShowMessage(MotivoPastaNaoExcluida(resultado, pasta), TMsgDlgType::mtCustom);
+        return;
+    }
+    // The folder that held it becomes the selection (never a sibling, which a second click would
+    // delete), and the focus goes back to the list.
+    SelecionarPasta(QFileInfo(QDir::cleanPath(pasta)).absolutePath());
+    RzShellTree1->setFocus();
 }
 
 void TfrmOpenDiretorio::BitOkClick()

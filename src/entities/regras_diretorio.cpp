@@ -21,12 +21,33 @@ bool CriarNovaPasta(const QString& status, const QString& nome)
     return true;
 }
 
-bool DeletarPasta(const QString& status)
+ResultadoExclusao DeletarPasta(const QString& status)
 {
     if (!QFileInfo(status).isDir())
-        return false;
-    QDir().rmdir(status);
-    return true;
+        return ResultadoExclusao::NaoExiste;
+    if (!QDir(status).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return ResultadoExclusao::NaoVazia;
+    return QDir().rmdir(status) ? ResultadoExclusao::Apagada : ResultadoExclusao::Falhou;
+}
+
+QString PerguntaExcluirPasta(const QString& status)
+{
+    return QStringLiteral("Apagar a pasta %1 ?").arg(status);
+}
+
+QString MotivoPastaNaoExcluida(ResultadoExclusao resultado, const QString& status)
+{
+    switch (resultado) {
+    case ResultadoExclusao::NaoVazia:
+        return QStringLiteral("A pasta %1 não está vazia e não foi apagada: só uma pasta vazia pode ser apagada aqui.").arg(status);
+    case ResultadoExclusao::Falhou:
+        return QStringLiteral("Não foi possível apagar a pasta %1 (sem permissão ou em uso).").arg(status);
+    case ResultadoExclusao::NaoExiste:
+        return QString::fromUtf16(kMsgDiretorioInvalido);
+    case ResultadoExclusao::Apagada:
+        break;
+    }
+    return {};
 }
 
 bool DiretorioSelecionavel(const QString& status, QChar barra)

@@ -15,9 +15,16 @@ QString TextoStatusDiretorio(const QString& caminho, QChar barra);
 /// folder already exists; a failure to create is not reported.
 bool CriarNovaPasta(const QString& status, const QString& nome);
 
-/// "Deletar Pasta": removes the folder when it exists (only an empty folder can be removed; a
-/// failure is not reported). False when the folder does not exist.
-bool DeletarPasta(const QString& status);
+/// What "Deletar Pasta" did with a folder.
+enum class ResultadoExclusao { Apagada, NaoExiste, NaoVazia, Falhou };
+
+/// "Deletar Pasta": removes the folder when it exists and is empty; a folder with anything in it
+/// (hidden files included) is left as it is.
+ResultadoExclusao DeletarPasta(const QString& status);
+
+/// The question asked before a folder is deleted, and the messages when it cannot be.
+QString PerguntaExcluirPasta(const QString& status);
+QString MotivoPastaNaoExcluida(ResultadoExclusao resultado, const QString& status);
 
 /// "Selecionar": the status text is not the separator alone and names an existing folder.
 bool DiretorioSelecionavel(const QString& status, QChar barra);

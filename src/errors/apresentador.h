@@ -81,13 +81,14 @@ public:
     virtual void SolicitarEncerramento() = 0;
     /// A new wait window, shown at once; null when this front end shows none.
     virtual std::unique_ptr<IJanelaAguarde> CriarAguarde() { return nullptr; }
-    /// Asks for one line of text (an input box with a title, a prompt and a preset text); a
-    /// cancelled box gives the preset text back. Without a person to ask, the preset text.
-    virtual QString InputBox(const QString& titulo, const QString& prompt, const QString& padrao)
+    /// Asks for one line of text (an input box with a title, a prompt and a preset text): the text
+    /// confirmed, or nothing when the box was cancelled. Without a person to ask, nothing.
+    virtual std::optional<QString> InputQuery(const QString& titulo, const QString& prompt, const QString& padrao)
     {
         (void)titulo;
         (void)prompt;
-        return padrao;
+        (void)padrao;
+        return std::nullopt;
     }
 };
 

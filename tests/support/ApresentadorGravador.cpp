@@ -42,11 +42,12 @@ TModalResult ApresentadorGravador::Apresentar(const Mensagem& mensagem)
     return r;
 }
 
-QString ApresentadorGravador::InputBox(const QString& titulo, const QString& prompt, const QString& padrao)
+std::optional<QString> ApresentadorGravador::InputQuery(const QString& titulo, const QString& prompt,
+                                                       const QString& /*padrao*/)
 {
     perguntasTexto.push_back(Mensagem{titulo, prompt});
     if (textos.empty())
-        return padrao;
+        return std::nullopt;
     const QString t = textos.front();
     textos.pop_front();
     return t;

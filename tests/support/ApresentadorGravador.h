@@ -25,8 +25,8 @@ class ApresentadorGravador final : public IApresentador {
 public:
     TModalResult Apresentar(const Mensagem& mensagem) override;
     void SolicitarEncerramento() override { ++encerramentos; }
-    /// Records the prompt and answers from `textos` (the preset text once exhausted).
-    QString InputBox(const QString& titulo, const QString& prompt, const QString& padrao) override;
+    /// Records the prompt and answers from `textos` (cancelled once exhausted).
+    std::optional<QString> InputQuery(const QString& titulo, const QString& prompt, const QString& padrao) override;
     std::unique_ptr<IJanelaAguarde> CriarAguarde() override;
 
     std::vector<Mensagem> mensagens;

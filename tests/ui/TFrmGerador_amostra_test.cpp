@@ -167,7 +167,7 @@ TEST_F(Amostra, ImprimirErrosDepoisDeProblemasEDesabilitadoDepoisDeExecucaoLimpa
     UsarPasta(dir.path() + u"/saida/"_s);
     QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
     ASSERT_EQ((*gravador)->mensagens.size(), 1u);
-    EXPECT_TRUE((*gravador)->mensagens[0].texto.startsWith(u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"_s))
+    EXPECT_TRUE((*gravador)->mensagens[0].texto.startsWith(u"Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!"_s))
         << (*gravador)->mensagens[0].texto.toStdString();
     EXPECT_EQ((*gravador)->mensagens[0].tipo, TMsgDlgType::mtWarning);
     ASSERT_TRUE(janela->btnLog->isEnabled());
@@ -215,7 +215,7 @@ TEST_F(Amostra, VerificarRemessaDepoisDeUmaGeracaoMostraOsAchadosNaVisualizacao)
         << TabelaDeAchados(achados).toStdString();
     ASSERT_EQ((*gravador)->mensagens.size(), 1u);
     EXPECT_EQ((*gravador)->mensagens[0].texto,
-              u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!\r\rA verificação da remessa encontrou %1 problema(s): "
+              u"Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!\r\rA verificação da remessa encontrou %1 problema(s): "
               "clique em Verificar Remessa para conferir antes de enviar."_s.arg(achados.size()));
     const VisualizacaoVista achadosVistos = VisualizacaoAoClicar(janela->btnVerificar);
     EXPECT_EQ(achadosVistos.titulo, u"RELATÓRIO DE VERIFICAÇÃO DA REMESSA"_s);

@@ -273,7 +273,7 @@ TEST_F(Gerador, PesquisaDeEntidadePeloFundoPreencheOsCamposOuAvisa)
     EXPECT_EQ(ambiente.gravador->mensagens[0].texto,
               u"Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da \"Unidade Gestora\""_s + cr
                   + u"Estão Corretos e de Acordo Com os Códigos do TCE RO!"_s + cr + cr + u"Para isso Utilize o Menu:"_s + cr
-                  + u"   >Relacionamentos"_s + cr + u"   >    >Entidades"_s);
+                  + u"   >Configurações"_s + cr + u"   >    >Entidades"_s);
     EXPECT_EQ(ambiente.gravador->mensagens[0].tipo, TMsgDlgType::mtWarning);
 
     teste::QuandoAparecer<TFrmPesquisaEmpresa>([](TFrmPesquisaEmpresa* d) { d->BitBtn1->click(); });

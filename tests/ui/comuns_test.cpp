@@ -190,7 +190,7 @@ TEST(Apresentador, CaixasComTitulosIconesBotoesEmPortuguesEPadrao)
          QMessageBox::NoIcon, {u"&Sim"_s, u"&Não"_s}, u"&Não"_s},
         {{u"Concluído."_s, u"Arquivos Gerados Com Sucesso!"_s, TMsgDlgType::mtInformation, TMsgDlgBtn::mbOK},
          QMessageBox::Information, {u"OK"_s}, u"OK"_s},
-        {{u"Aviso"_s, u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"_s, TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK},
+        {{u"Aviso"_s, u"Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!"_s, TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK},
          QMessageBox::Warning, {u"OK"_s}, u"OK"_s},
         {{u"Erro"_s, u"Ocorreram Problemas..."_s, TMsgDlgType::mtError, TMsgDlgBtn::mbOK | TMsgDlgBtn::mbCancel},
          QMessageBox::Critical, {u"OK"_s, u"Cancelar"_s}, u"OK"_s},

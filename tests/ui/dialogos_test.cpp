@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QPushButton>
@@ -129,14 +130,23 @@ TEST(Diretorio, NovaPastaDeletarSelecionarESair)
     d.SelecionarPasta(tmp.path());
     EXPECT_EQ(d.TextoStatus(), raiz);
 
-    // Cancelled input box: the preset name.
+    // Enter in the folder list chooses the folder: "Selecionar" is the default button.
+    EXPECT_TRUE(d.BitOk->isDefault());
+    for (const QPushButton* b : {d.BitNovaPasta, d.BitDeletePasta, d.BitCancelar})
+        EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
+
+    // A cancelled name box creates nothing.
     d.BitNovaPasta->click();
     ASSERT_EQ(gravador->perguntasTexto.size(), 1u);
     EXPECT_EQ(gravador->perguntasTexto[0].titulo, u"Nova Pasta"_s);
     EXPECT_EQ(gravador->perguntasTexto[0].texto, u"Digite o Nome:"_s);
-    EXPECT_TRUE(QFileInfo(raiz + u"Nova Pasta"_s).isDir());
+    EXPECT_FALSE(QFileInfo::exists(raiz + u"Nova Pasta"_s));
     EXPECT_TRUE(gravador->mensagens.empty());
 
+    gravador->textos = {u"Nova Pasta"_s, u"Nova Pasta"_s};
+    d.BitNovaPasta->click();
+    EXPECT_TRUE(QFileInfo(raiz + u"Nova Pasta"_s).isDir());
+    EXPECT_TRUE(gravador->mensagens.empty());
     d.BitNovaPasta->click();
     ASSERT_EQ(gravador->mensagens.size(), 1u);
     EXPECT_EQ(gravador->mensagens[0].texto, u"Diretório Já Existe!"_s);
@@ -144,27 +154,55 @@ TEST(Diretorio, NovaPastaDeletarSelecionarESair)
 
     gravador->textos = {u"Remessas"_s};
     d.BitNovaPasta->click();
-    EXPECT_TRUE(QFileInfo(raiz + u"Remessas"_s).isDir());
+    const QString remessas = raiz + u"Remessas"_s + BarraDir();
+    EXPECT_TRUE(QFileInfo(remessas).isDir());
     EXPECT_EQ(gravador->mensagens.size(), 1u);
 
+    // "Deletar Pasta" asks first (No is the preset answer); "Não" deletes nothing.
     d.SelecionarPasta(tmp.path() + u"/Remessas"_s);
-    EXPECT_EQ(d.TextoStatus(), raiz + u"Remessas"_s + BarraDir());
-    d.BitDeletePasta->click();
-    EXPECT_FALSE(QFileInfo::exists(raiz + u"Remessas"_s));
-    EXPECT_EQ(gravador->mensagens.size(), 1u);
+    EXPECT_EQ(d.TextoStatus(), remessas);
+    gravador->respostas = {TModalResult::mrNo};
     d.BitDeletePasta->click();
     ASSERT_EQ(gravador->mensagens.size(), 2u);
-    EXPECT_EQ(gravador->mensagens[1].texto, u"Diretório Selecionado Não Existe ou Caminho Inválido!"_s);
+    EXPECT_EQ(gravador->mensagens[1].tipo, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(gravador->mensagens[1].padrao, TMsgDlgBtn::mbNo);
+    EXPECT_TRUE(gravador->mensagens[1].texto.contains(remessas));
+    EXPECT_TRUE(QFileInfo(remessas).isDir());
+
+    // A folder with a file in it is not deleted, and the user is told why.
+    QFile arquivo(remessas + u".oculto"_s);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    gravador->respostas = {TModalResult::mrYes};
+    d.BitDeletePasta->click();
+    ASSERT_EQ(gravador->mensagens.size(), 4u);
+    EXPECT_TRUE(gravador->mensagens[3].texto.contains(u"não está vazia"_s)) << gravador->mensagens[3].texto.toStdString();
+    EXPECT_TRUE(QFileInfo(remessas).isDir());
+
+    // An empty one is deleted after "Sim"; the folder that held it is selected then, not a sibling.
+    ASSERT_TRUE(QFile::remove(remessas + u".oculto"_s));
+    gravador->respostas = {TModalResult::mrYes};
+    d.BitDeletePasta->click();
+    EXPECT_FALSE(QFileInfo::exists(remessas));
+    EXPECT_EQ(gravador->mensagens.size(), 5u) << "only the question";
+    EXPECT_EQ(d.TextoStatus(), raiz);
+    EXPECT_TRUE(QFileInfo(raiz + u"Nova Pasta"_s).isDir());
+
+    // A folder removed behind the dialog's back cannot be chosen.
+    ASSERT_TRUE(QDir().mkdir(raiz + u"Sumira"_s));
+    d.SelecionarPasta(tmp.path() + u"/Sumira"_s);
+    ASSERT_TRUE(QDir().rmdir(raiz + u"Sumira"_s));
     d.BitOk->click();
-    ASSERT_EQ(gravador->mensagens.size(), 3u) << "a removed folder cannot be chosen";
+    ASSERT_EQ(gravador->mensagens.size(), 6u);
+    EXPECT_EQ(gravador->mensagens[5].texto, u"Diretório Selecionado Não Existe ou Caminho Inválido!"_s);
     EXPECT_TRUE(d.isVisible());
 
     d.SelecionarPasta(QDir::rootPath());
     EXPECT_EQ(d.TextoStatus(), QDir::toNativeSeparators(QDir::rootPath()));
 #ifndef Q_OS_WIN
     d.BitOk->click();
-    ASSERT_EQ(gravador->mensagens.size(), 4u) << "the separator alone is refused";
-    EXPECT_EQ(gravador->mensagens[3].texto, u"Diretório Selecionado Não Existe ou Caminho Inválido!"_s);
+    ASSERT_EQ(gravador->mensagens.size(), 7u) << "the separator alone is refused";
+    EXPECT_EQ(gravador->mensagens[6].texto, u"Diretório Selecionado Não Existe ou Caminho Inválido!"_s);
     EXPECT_TRUE(d.DiretorioSelecionado.isEmpty());
 #endif
 

@@ -115,11 +115,13 @@ std::unique_ptr<IJanelaAguarde> ApresentadorQt::CriarAguarde()
     return std::make_unique<TFrmAguarde>();
 }
 
-QString ApresentadorQt::InputBox(const QString& titulo, const QString& prompt, const QString& padrao)
+std::optional<QString> ApresentadorQt::InputQuery(const QString& titulo, const QString& prompt, const QString& padrao)
 {
     bool ok = false;
     const QString texto = QInputDialog::getText(QApplication::activeWindow(), titulo, prompt, QLineEdit::Normal, padrao, &ok);
-    return ok ? texto : padrao;
+    if (!ok)
+        return std::nullopt;
+    return texto;
 }
 
 } // namespace tcero

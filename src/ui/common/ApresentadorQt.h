@@ -16,7 +16,7 @@ public:
     /// Closes the application as soon as control returns to the event loop.
     void SolicitarEncerramento() override;
     std::unique_ptr<IJanelaAguarde> CriarAguarde() override;
-    QString InputBox(const QString& titulo, const QString& prompt, const QString& padrao) override;
+    std::optional<QString> InputQuery(const QString& titulo, const QString& prompt, const QString& padrao) override;
 
     /// Whether termination was requested (start-up checks it before entering the event loop).
     bool encerramentoSolicitado() const { return FEncerrar; }

@@ -364,11 +364,11 @@ QWidget* TFrmGerador::CriarPaginaGerar()
 
     auto* botoes = new QHBoxLayout();
     botoes->setContentsMargins(8, 6, 8, 0);
-    btnLog = new QPushButton(DMImg().ImgGeral26x26.value(1), u"Imprimir Erros"_s, pagina);
+    btnLog = new QPushButton(DMImg().ImgGeral26x26.value(1), u"&Imprimir Erros"_s, pagina);
     btnLog->setObjectName(u"btnLog"_s);
     btnLog->setIconSize(QSize(26, 26));
     btnLog->setEnabled(false);
-    btnVerificar = new QPushButton(DMImg().ImgGeral26x26.value(1), u"Verificar Remessa"_s, pagina);
+    btnVerificar = new QPushButton(DMImg().ImgGeral26x26.value(1), u"&Verificar Remessa"_s, pagina);
     btnVerificar->setObjectName(u"btnVerificar"_s);
     btnVerificar->setIconSize(QSize(26, 26));
     btnVerificar->setToolTip(u"Confere os arquivos da última geração com o layout, entre si e com a base de dados."_s);
@@ -378,7 +378,7 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     BtnGerar = new QPushButton(DMImg().ImgGeral26x26.value(0), u"&Gerar Arquivos"_s, pagina);
     BtnGerar->setObjectName(u"BtnGerar"_s);
     BtnGerar->setIconSize(QSize(26, 26));
-    BtnCancelar = new QPushButton(DMImg().ImgGeral26x26.value(2), u"Cancelar"_s, pagina);
+    BtnCancelar = new QPushButton(DMImg().ImgGeral26x26.value(2), u"&Cancelar"_s, pagina);
     BtnCancelar->setObjectName(u"BtnCancelar"_s);
     BtnCancelar->setIconSize(QSize(26, 26));
     botoes->addWidget(btnLog);
@@ -686,9 +686,16 @@ void TFrmGerador::SaveParams()
 void TFrmGerador::btnAbrirClick()
 {
     auto dialogo = std::make_unique<TfrmOpenDiretorio>();
+    // The dialog opens at the folder already in the field, when it exists.
+    if (const QString atual = edCaminho->text().trimmed(); !atual.isEmpty() && QFileInfo(atual).isDir())
+        dialogo->SelecionarPasta(atual);
     FormBackShowModal(dialogo);
-    if (dialogo && !dialogo->DiretorioSelecionado.isEmpty() && QFileInfo(dialogo->DiretorioSelecionado).isDir())
+    if (dialogo && !dialogo->DiretorioSelecionado.isEmpty() && QFileInfo(dialogo->DiretorioSelecionado).isDir()) {
+        // A folder chosen by hand is the user's: the automatic folder no longer replaces it when the
+        // month or the entity changes.
+        ckPastas->setChecked(false);
         edCaminho->setText(dialogo->DiretorioSelecionado);
+    }
 }
 
 void TFrmGerador::btnEntidadeClick()
@@ -704,7 +711,7 @@ void TFrmGerador::btnEntidadeClick()
             const QChar cr(13);
             uniMENSAGEM(u"Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da \"Unidade Gestora\""_s + cr
                             + u"Estão Corretos e de Acordo Com os Códigos do TCE RO!"_s + cr + cr + u"Para isso Utilize o Menu:"_s + cr
-                            + u"   >Relacionamentos"_s + cr + u"   >    >Entidades"_s,
+                            + u"   >Configurações"_s + cr + u"   >    >Entidades"_s,
                         TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK);
         }
     }
@@ -874,7 +881,7 @@ void TFrmGerador::BtnGerarClick()
     const QString verificacao = AvisoDaVerificacao();
     if (*comErro) {
         btnLog->setEnabled(true);
-        uniMENSAGEM(u"Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"_s + verificacao, TMsgDlgType::mtWarning,
+        uniMENSAGEM(u"Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!"_s + verificacao, TMsgDlgType::mtWarning,
                     TMsgDlgBtn::mbOK);
     } else {
         btnLog->setEnabled(false);
