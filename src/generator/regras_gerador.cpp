@@ -95,6 +95,36 @@ bool CasaComPesquisa(const QString& caption, const QString& pesquisa)
     return MaiusculasAZ(TIRA_ACENTO(caption)).contains(MaiusculasAZ(TIRA_ACENTO(pesquisa)));
 }
 
+std::vector<ArquivoNaPasta> ArquivosDaRemessaNaPasta(const QString& pasta)
+{
+    std::vector<ArquivoNaPasta> arquivos;
+    for (const QFileInfo& f : QDir(pasta).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        if (!f.fileName().endsWith(u".xml"_s, Qt::CaseInsensitive) || f.fileName().compare(u"LOG_ERROS.XML"_s, Qt::CaseInsensitive) == 0)
+            continue;
+        arquivos.push_back({f.fileName(), f.lastModified()});
+    }
+    return arquivos;
+}
+
+QString TextoGeracaoInterrompida(const QString& pasta, const std::vector<ArquivoNaPasta>& arquivos, const QDateTime& inicio)
+{
+    QStringList desta;
+    QStringList anteriores;
+    for (const ArquivoNaPasta& a : arquivos) {
+        if (a.gravadoEm >= inicio)
+            desta << a.nome;
+        else
+            anteriores << u"%1 (%2)"_s.arg(a.nome, a.gravadoEm.toString(u"dd/MM/yyyy HH:mm"_s));
+    }
+    const QChar cr(13);
+    QString texto = u"A geração foi interrompida: a pasta %1 não tem uma remessa completa."_s.arg(pasta) + cr + cr;
+    texto += desta.isEmpty() ? u"Nenhum arquivo foi gravado nesta geração."_s
+                             : u"Gravados nesta geração (%1): %2."_s.arg(desta.size()).arg(desta.join(u", "_s));
+    if (!anteriores.isEmpty())
+        texto += QString(cr) + cr + u"De uma geração anterior, não desta (%1): %2."_s.arg(anteriores.size()).arg(anteriores.join(u", "_s));
+    return texto + cr + cr + u"Gere todos os arquivos de novo antes de enviar a remessa."_s;
+}
+
 QString TextoContador(int ocorrencias)
 {
     return QString::number(ocorrencias) + u" Ocorrências"_s;

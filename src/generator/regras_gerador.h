@@ -3,12 +3,28 @@
 // choices of section "TCEROXML", the accent-insensitive search of the file boxes, the file kind of
 // a check box and the debug marker. The window (src/ui/generator/TFrmGerador) applies them.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace tcero {
+
+/// A submission file found in the output folder, with the time it was last written.
+struct ArquivoNaPasta {
+    QString nome;
+    QDateTime gravadoEm;
+};
+
+/// The submission files in `pasta` (the XML files but the run's error log), oldest name first.
+std::vector<ArquivoNaPasta> ArquivosDaRemessaNaPasta(const QString& pasta);
+
+/// The message after a run stopped by "Cancelar": the files this run wrote (written at or after
+/// `inicio`) and those left by an earlier run, with their time, so the folder is not taken for a
+/// complete submission.
+QString TextoGeracaoInterrompida(const QString& pasta, const std::vector<ArquivoNaPasta>& arquivos, const QDateTime& inicio);
 
 /// The twelve items of "Mês de Referência": "01 - JANEIRO" ... "12 - DEZEMBRO".
 const QStringList& MesesDeReferencia();

@@ -1,6 +1,6 @@
 // The generator window over the sample municipality's March (April for the findings of the
 // submission check): the same bytes as the headless
-// command, Cancel during the third file, "Imprimir Erros" with its print preview after a run
+// command, Cancel during the third file (and what it then says the folder holds), "Imprimir Erros" with its print preview after a run
 // with problems and disabled again after a clean one, and "Verificar Remessa" over the run's folder.
 
 #include "cli/ComandoGerar.h"
@@ -120,7 +120,7 @@ TEST_F(Amostra, JanelaGravaOsMesmosBytesQueOComando)
     EXPECT_EQ(janela->btnLog->isEnabled(), codigo == kSaidaComProblemas);
 }
 
-TEST_F(Amostra, CancelarNoTerceiroArquivoTerminaDepoisDeleSemMensagem)
+TEST_F(Amostra, CancelarNoTerceiroArquivoTerminaDepoisDeleEDizOQueAPastaTem)
 {
     AbrirJanela();
     const QString pasta = dir.path() + u"/saida/"_s;
@@ -129,21 +129,30 @@ TEST_F(Amostra, CancelarNoTerceiroArquivoTerminaDepoisDeleSemMensagem)
     ASSERT_GE(arquivos.size(), 4u);
     const QString terceiro = arquivos[2].titulo;
 
-    bool cancelado = false;
-    QTimer vigia;
-    vigia.setInterval(0);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        if (!cancelado && janela->lblStatus->text() == terceiro) {
-            cancelado = true;
-            QTest::mouseClick(janela->BtnCancelar, Qt::LeftButton);
-        }
-    });
-    vigia.start();
-    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
-    vigia.stop();
+    // Generates, pressing "Cancelar" while the third file is written.
+    const auto gerarCancelandoNoTerceiro = [&] {
+        bool cancelado = false;
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (!cancelado && janela->lblStatus->text() == terceiro) {
+                cancelado = true;
+                QTest::mouseClick(janela->BtnCancelar, Qt::LeftButton);
+            }
+        });
+        vigia.start();
+        QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+        vigia.stop();
+        return cancelado;
+    };
+    const auto nomes = [&](std::size_t de, std::size_t ate) {
+        QStringList lista;
+        for (std::size_t i = de; i < ate; ++i)
+            lista << arquivos[i].tipo + u".xml"_s;
+        return lista;
+    };
 
-    ASSERT_TRUE(cancelado) << "the third file reports progress";
-    EXPECT_TRUE((*gravador)->mensagens.empty()) << "no completion message";
+    ASSERT_TRUE(gerarCancelandoNoTerceiro()) << "the third file reports progress";
     QAbstractItemModel* grade = janela->GridArquivos->model();
     ASSERT_EQ(grade->rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -155,10 +164,34 @@ TEST_F(Amostra, CancelarNoTerceiroArquivoTerminaDepoisDeleSemMensagem)
         EXPECT_FALSE(QFile::exists(pasta + arquivos[i].tipo + u".xml"_s)) << arquivos[i].tipo.toStdString();
     EXPECT_TRUE(janela->BtnGerar->isEnabled());
     EXPECT_TRUE(janela->edEmpresa->isEnabled());
+    // Not a completion message: what this run wrote, and that the submission is incomplete.
+    ASSERT_EQ((*gravador)->mensagens.size(), 1u);
+    const Mensagem& aviso = (*gravador)->mensagens[0];
+    EXPECT_EQ(aviso.titulo, u"Geração Interrompida"_s);
+    EXPECT_EQ(aviso.tipo, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(aviso.texto.contains(u"Gravados nesta geração (3): "_s)) << aviso.texto.toStdString();
+    for (const QString& nome : nomes(0, 3))
+        EXPECT_TRUE(aviso.texto.contains(nome)) << nome.toStdString();
+    EXPECT_FALSE(aviso.texto.contains(u"anterior"_s));
 
     QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
     EXPECT_EQ(grade->rowCount(), static_cast<int>(arquivos.size())) << "the next run starts normally";
-    EXPECT_EQ((*gravador)->mensagens.size(), 1u);
+    ASSERT_EQ((*gravador)->mensagens.size(), 2u);
+    EXPECT_NE((*gravador)->mensagens[1].titulo, u"Geração Interrompida"_s);
+
+    // Cancelled over a complete earlier run: the other files are named as that run's, with their time.
+    ASSERT_TRUE(gerarCancelandoNoTerceiro());
+    ASSERT_EQ((*gravador)->mensagens.size(), 3u);
+    const QString texto = (*gravador)->mensagens[2].texto;
+    const qsizetype divisa = texto.indexOf(u"De uma geração anterior, não desta (%1): "_s.arg(arquivos.size() - 3));
+    ASSERT_GT(divisa, 0) << texto.toStdString();
+    const QString desta = texto.left(divisa);
+    const QString anteriores = texto.mid(divisa);
+    EXPECT_TRUE(desta.contains(u"Gravados nesta geração (3): "_s)) << texto.toStdString();
+    for (const QString& nome : nomes(0, 3))
+        EXPECT_TRUE(desta.contains(nome) && !anteriores.contains(nome)) << nome.toStdString();
+    for (const QString& nome : nomes(3, arquivos.size()))
+        EXPECT_TRUE(anteriores.contains(nome + u" ("_s)) << nome.toStdString();
 }
 
 TEST_F(Amostra, ImprimirErrosDepoisDeProblemasEDesabilitadoDepoisDeExecucaoLimpa)

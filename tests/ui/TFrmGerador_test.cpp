@@ -296,7 +296,7 @@ TEST_F(Gerador, ModoDepuracaoMostraAAbaSqlQueRecebeAsConsultas)
     EXPECT_TRUE(j->MemoSql->isVisible());
 }
 
-TEST_F(Gerador, CancelarEnquantoEsperaOutraEstacaoTerminaEmSilencioSemMudarNada)
+TEST_F(Gerador, CancelarEnquantoEsperaOutraEstacaoNaoMudaNadaEDizQueNadaFoiGravado)
 {
     // Another workstation holds entity 1, whose balances the run computes first.
     FbConexao outra = ambiente.base.Ano();
@@ -321,7 +321,10 @@ TEST_F(Gerador, CancelarEnquantoEsperaOutraEstacaoTerminaEmSilencioSemMudarNada)
     vigia.stop();
 
     EXPECT_TRUE(cancelado) << "the wait window told that another workstation is generating";
-    EXPECT_TRUE(ambiente.gravador->mensagens.empty()) << "a stop is silent";
+    // The stop says that nothing was written, so the folder is not taken for this run's.
+    ASSERT_EQ(ambiente.gravador->mensagens.size(), 1u);
+    EXPECT_EQ(ambiente.gravador->mensagens[0].titulo, u"Geração Interrompida"_s);
+    EXPECT_TRUE(ambiente.gravador->mensagens[0].texto.contains(u"Nenhum arquivo foi gravado nesta geração."_s));
     EXPECT_TRUE(j->BtnGerar->isEnabled());
     EXPECT_EQ(j->GridArquivos->model()->rowCount(), 0) << "no file was started";
     presa.Rollback();

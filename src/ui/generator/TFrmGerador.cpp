@@ -820,6 +820,21 @@ void TFrmGerador::Executando(bool executando)
         OnExecucao(executando);
 }
 
+namespace {
+
+bool EhAbortoSilencioso(const std::exception_ptr& erro)
+{
+    try {
+        std::rethrow_exception(erro);
+    } catch (const AbortoSilencioso&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 void TFrmGerador::BtnGerarClick()
 {
     if (FExecutando)
@@ -828,6 +843,7 @@ void TFrmGerador::BtnGerarClick()
     const bool verificarHabilitado = btnVerificar->isEnabled();
     Executando(true);
     dmGerador->setParar(false);
+    const QDateTime inicio = QDateTime::currentDateTime();
     std::exception_ptr erro;
     std::optional<bool> comErro;
     bool logIniciado = false;
@@ -867,7 +883,9 @@ void TFrmGerador::BtnGerarClick()
     btnVerificar->setEnabled(verificarHabilitado);
     repaint();
 
-    if (erro) {
+    // "Cancelar" ends the file in progress and then the run (silently, by AbortoSilencioso).
+    const bool interrompida = dmGerador->Parar() && (!erro || EhAbortoSilencioso(erro));
+    if (erro && !interrompida) {
         try {
             std::rethrow_exception(erro);
         } catch (...) {
@@ -878,6 +896,15 @@ void TFrmGerador::BtnGerarClick()
     FUltimaRemessa = ParametrosVerificacao{dmGerador->FiltroTela.EdCaminho, Mexer.toInt(), dmGerador->FiltroTela.Mes.toInt()};
     FCodigoTceUltimaRemessa = dmGerador->FiltroTela.EdCodAudesp.trimmed();
     btnVerificar->setEnabled(true);
+    if (interrompida) {
+        // Say what the folder holds now, so it is not sent as it is.
+        btnLog->setEnabled(dmGerador->FiltroTela.ComErro);
+        const QString pasta = dmGerador->FiltroTela.EdCaminho;
+        Apresentador().Apresentar(Mensagem{u"Geração Interrompida"_s,
+                                           TextoGeracaoInterrompida(pasta, ArquivosDaRemessaNaPasta(pasta), inicio),
+                                           TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK});
+        return;
+    }
     const QString verificacao = AvisoDaVerificacao();
     if (*comErro) {
         btnLog->setEnabled(true);
