@@ -269,8 +269,9 @@ QString TFrmPrincipal::TituloJanela(const QString& pastaPrograma)
     const QString P = pastaPrograma + u"talvora"_s;
 #endif
     const QFileInfo info(P);
+    // Without the suite's main program beside it, the title still names this one and its version.
     if (!info.exists())
-        return {};
+        return u"VORB 8.0 - MÓDULO TCE-RO   Versão : "_s + GetBuildInfo();
     return u"VORB 8.0 - MÓDULO TCE-RO - Atualizado dia "_s + info.lastModified().toString(u"dd/MM/yyyy hh:mm:ss"_s) + u"   "_s
         + u"Versão : "_s + GetBuildInfo();
 }

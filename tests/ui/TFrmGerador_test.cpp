@@ -13,6 +13,7 @@
 #include "ui/generator/TFrmGerador.h"
 #include "ui/JanelaDeTeste.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProgressBar>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -279,6 +281,21 @@ TEST_F(Gerador, PesquisaDeEntidadePeloFundoPreencheOsCamposOuAvisa)
     teste::QuandoAparecer<TFrmPesquisaEmpresa>([](TFrmPesquisaEmpresa* d) { d->BitBtn1->click(); });
     QTest::mouseClick(j->btnEntidade, Qt::LeftButton);
     EXPECT_EQ(j->edEmpresa->text(), u"5"_s) << "Voltar changes nothing";
+}
+
+TEST_F(Gerador, CtrlTabPassaPelasAbas)
+{
+    auto j = Abrir();
+    j->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+    j->CbMes->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(j->PageControl->currentIndex(), 1);
+    EXPECT_EQ(j->PnSelecionar->cor(), QColor(255, 255, 255));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(j->PageControl->currentIndex(), 0) << "the SQL tab is hidden outside debug mode";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(j->PageControl->currentIndex(), 1);
 }
 
 TEST_F(Gerador, ModoDepuracaoMostraAAbaSqlQueRecebeAsConsultas)

@@ -58,6 +58,31 @@ TEST_F(Principal, GerarArquivosDuasVezesDeixaUmSoGerador)
     EXPECT_FALSE(janela.PCenter->isVisible());
 }
 
+// The navigation panels by keyboard: the focus shows, Enter or Space opens what a click opens, and a
+// disabled panel (while a run goes on) has a grey caption.
+TEST_F(Principal, PaineisPeloTecladoEDesabilitadosEmCinza)
+{
+    janela.PnGerar->setFocus();
+    ASSERT_TRUE(janela.PnGerar->hasFocus());
+    QTest::keyClick(janela.PnGerar, Qt::Key_Space);
+    ASSERT_NE(janela.Gerador(), nullptr);
+    Clicar(janela.SbSair);
+    ASSERT_EQ(janela.Gerador(), nullptr);
+    janela.PnGerar->setFocus();
+    QTest::keyClick(janela.PnGerar, Qt::Key_Return);
+    EXPECT_NE(janela.Gerador(), nullptr);
+
+    const QColor habilitado = janela.PnGerar->rotulo()->palette().color(QPalette::Active, QPalette::WindowText);
+    const QColor desabilitado = janela.PnGerar->rotulo()->palette().color(QPalette::Disabled, QPalette::WindowText);
+    EXPECT_NE(habilitado, desabilitado);
+    ASSERT_TRUE(janela.Gerador()->OnExecucao);
+    janela.Gerador()->OnExecucao(true);
+    EXPECT_FALSE(janela.PnGerar->isEnabled());
+    EXPECT_FALSE(janela.SbSair->isEnabled());
+    janela.Gerador()->OnExecucao(false);
+    EXPECT_TRUE(janela.PnGerar->isEnabled());
+}
+
 TEST_F(Principal, SairComGeradorFechaSemPerguntarESemGeradorPergunta)
 {
     Clicar(janela.PnGerar);
@@ -99,7 +124,8 @@ TEST_F(Principal, FecharOGeradorPelaCaixaSoMinimizaEGuardaAsEscolhas)
 
 TEST_F(Principal, TituloVemDoTalvoraComAVersaoDoPrograma)
 {
-    EXPECT_EQ(janela.windowTitle(), QString()) << "no talvora in the program folder";
+    EXPECT_EQ(janela.windowTitle(), u"VORB 8.0 - MÓDULO TCE-RO   Versão : "_s + TFrmPrincipal::GetBuildInfo())
+        << "no talvora in the program folder: the program's own name and version";
     EXPECT_EQ(TFrmPrincipal::GetBuildInfo(), QStringLiteral(TCERO_VERSION));
     EXPECT_TRUE(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+\\.\\d+$"_s).match(TFrmPrincipal::GetBuildInfo()).hasMatch());
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,8 +41,46 @@ QColor TPainelBotao::cor() const
 void TPainelBotao::setCorTexto(const QColor& cor)
 {
     QPalette p = FCaption->palette();
-    p.setColor(QPalette::WindowText, cor);
+    p.setColor(QPalette::Active, QPalette::WindowText, cor);
+    p.setColor(QPalette::Inactive, QPalette::WindowText, cor);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(150, 150, 150));
     FCaption->setPalette(p);
+}
+
+void TPainelBotao::keyPressEvent(QKeyEvent* e)
+{
+    const int tecla = e->key();
+    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Space) && e->modifiers() == Qt::NoModifier) {
+        if (isEnabled() && OnClick)
+            OnClick();
+        e->accept();
+        return;
+    }
+    QFrame::keyPressEvent(e);
+}
+
+void TPainelBotao::paintEvent(QPaintEvent* e)
+{
+    QFrame::paintEvent(e);
+    if (!hasFocus())
+        return;
+    QPainter pintor(this);
+    QPen caneta(palette().color(QPalette::WindowText));
+    caneta.setStyle(Qt::DotLine);
+    pintor.setPen(caneta);
+    pintor.drawRect(rect().adjusted(2, 2, -3, -3));
+}
+
+void TPainelBotao::focusInEvent(QFocusEvent* e)
+{
+    QFrame::focusInEvent(e);
+    update();
+}
+
+void TPainelBotao::focusOutEvent(QFocusEvent* e)
+{
+    QFrame::focusOutEvent(e);
+    update();
 }
 
 void TPainelBotao::Arredondar(double raio)

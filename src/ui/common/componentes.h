@@ -28,6 +28,7 @@ public:
 
     void setCor(const QColor& cor);
     QColor cor() const;
+    /// The caption's colour while the panel is enabled; a disabled panel's caption is grey.
     void setCorTexto(const QColor& cor);
     QString caption() const { return FCaption->text(); }
     QLabel* rotulo() const { return FCaption; }
@@ -40,6 +41,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    /// Enter, Return and Space act as a click, as on a button.
+    void keyPressEvent(QKeyEvent* e) override;
+    /// The keyboard focus is drawn as a dotted frame inside the panel.
+    void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
 

@@ -36,6 +36,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -170,6 +171,23 @@ TFrmGerador::TFrmGerador(QWidget* parent) : QWidget(parent)
     PageControl->addWidget(tsSQL);
     layout->addWidget(PageControl, 1);
     resize(1000, 680);
+
+    // Ctrl+Tab and Ctrl+Shift+Tab go through the tabs, as in any tabbed window.
+    auto* proxima = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    proxima->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(proxima, &QShortcut::activated, this, [this] { AlternarAba(1); });
+    auto* anterior = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+    anterior->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(anterior, &QShortcut::activated, this, [this] { AlternarAba(-1); });
+}
+
+void TFrmGerador::AlternarAba(int passo)
+{
+    // The "SQL" tab takes part only when its button is shown (debug mode).
+    const int abas = PnSql2->isVisibleTo(this) ? 3 : 2;
+    const int proxima = ((PageControl->currentIndex() + passo) % abas + abas) % abas;
+    const std::function<void()> clicar[] = {[this] { PnGerarClick(); }, [this] { PnSelecionarClick(); }, [this] { PnSqlClick(); }};
+    clicar[proxima]();
 }
 
 TFrmGerador::~TFrmGerador() = default;

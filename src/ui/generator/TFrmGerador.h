@@ -63,6 +63,8 @@ public:
     void PnGerarClick();
     void PnSelecionarClick();
     void PnSqlClick();
+    /// Selects the tab `passo` places after (or before) the current one, wrapping around.
+    void AlternarAba(int passo);
     void btnAbrirClick();
     void btnEntidadeClick();
     void edEmpresaExit();
