@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -81,6 +82,29 @@ TEST_F(Principal, PaineisPeloTecladoEDesabilitadosEmCinza)
     EXPECT_FALSE(janela.SbSair->isEnabled());
     janela.Gerador()->OnExecucao(false);
     EXPECT_TRUE(janela.PnGerar->isEnabled());
+}
+
+// A 1024x768 screen (less a task bar), or 1366x768 at 125 %: the main window with the generator
+// open must not need more room than that, or its right side (close box, "Cancelar") is cut.
+TEST_F(Principal, CabeNumaTelaDe1024Por768ComOGeradorAberto)
+{
+    Clicar(janela.PnGerar);
+    ASSERT_NE(janela.Gerador(), nullptr);
+    const QSize minimo = janela.minimumSizeHint().expandedTo(janela.minimumSize());
+    EXPECT_LE(minimo.width(), 1024) << minimo.width();
+    EXPECT_LE(minimo.height(), 728) << minimo.height();
+    const QSize gerador = janela.Gerador()->minimumSizeHint();
+    EXPECT_LE(gerador.width(), 1024 - 200) << gerador.width();
+    EXPECT_LE(gerador.height(), 728 - 100) << gerador.height();
+
+    // In that room every page keeps all its controls reachable: the page scrolls.
+    janela.resize(1024, 728);
+    janela.Gerador()->PnGerarClick();
+    QCoreApplication::processEvents();
+    auto* rolagem = janela.Gerador()->findChild<QScrollArea*>(u"tsGerarRolagem"_s);
+    ASSERT_NE(rolagem, nullptr);
+    EXPECT_TRUE(rolagem->isVisible());
+    EXPECT_EQ(rolagem->widget(), janela.Gerador()->tsGerar);
 }
 
 TEST_F(Principal, SairComGeradorFechaSemPerguntarESemGeradorPergunta)

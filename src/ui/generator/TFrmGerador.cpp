@@ -36,6 +36,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -166,9 +167,16 @@ TFrmGerador::TFrmGerador(QWidget* parent) : QWidget(parent)
     tsGerar = CriarPaginaGerar();
     tsSelecionarArquivos = CriarPaginaSelecao();
     tsSQL = CriarPaginaSql();
-    PageControl->addWidget(tsGerar);
-    PageControl->addWidget(tsSelecionarArquivos);
-    PageControl->addWidget(tsSQL);
+    // On a small screen (1024x768, or a scaled display) a page keeps its layout and scrolls inside
+    // the window instead of being cut at its right or bottom edge.
+    for (QWidget* pagina : {tsGerar, tsSelecionarArquivos, tsSQL}) {
+        auto* rolagem = new QScrollArea(PageControl);
+        rolagem->setObjectName(pagina->objectName() + u"Rolagem"_s);
+        rolagem->setFrameShape(QFrame::NoFrame);
+        rolagem->setWidgetResizable(true);
+        rolagem->setWidget(pagina);
+        PageControl->addWidget(rolagem);
+    }
     layout->addWidget(PageControl, 1);
     resize(1000, 680);
 
