@@ -266,7 +266,7 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     auto* layoutPasta = new QGridLayout(gbPasta);
     edCaminho = new QLineEdit(gbPasta);
     edCaminho->setObjectName(u"edCaminho"_s);
-    edCaminho->setMinimumWidth(320);
+    edCaminho->setMinimumWidth(200);
     btnAbrir = new QToolButton(gbPasta);
     btnAbrir->setObjectName(u"btnAbrir"_s);
     btnAbrir->setIcon(DMImg().Img16x16.value(15));
@@ -294,7 +294,7 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     btnEntidade->setToolTip(u"Pesquisar entidade"_s);
     lblNome = new QLabel(gbEntidade);
     lblNome->setObjectName(u"lblNome"_s);
-    lblNome->setMinimumWidth(260);
+    lblNome->setMinimumWidth(160);
     QFont negrito = lblNome->font();
     negrito.setBold(true);
     lblNome->setFont(negrito);
@@ -318,6 +318,8 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     layoutEnt->setColumnStretch(4, 1);
     QObject::connect(btnEntidade, &QToolButton::clicked, this, [this] { btnEntidadeClick(); });
     QObject::connect(edEmpresa, &QLineEdit::textChanged, this, [this] { GetPasta(); });
+    // Narrow fields on a small screen: the whole folder and the entity's name in their tooltips.
+    QObject::connect(edCaminho, &QLineEdit::textChanged, edCaminho, [this](const QString& t) { edCaminho->setToolTip(t); });
     QObject::connect(edEmpresa, &QLineEdit::editingFinished, this, [this] { edEmpresaExit(); });
     topo->addWidget(gbEntidade, 1);
     layout->addLayout(topo);
@@ -730,6 +732,7 @@ void TFrmGerador::btnEntidadeClick()
     if (FormBackShowModal(dialogo) == 1 && dialogo) {
         edEmpresa->setText(dialogo->Campo(u"EMPRESA"_s));
         lblNome->setText(dialogo->Campo(u"NOME"_s));
+        lblNome->setToolTip(lblNome->text());
         if (!dialogo->Campo(u"CODAUDESP"_s).isEmpty()) {
             edDoc->setText(dialogo->Campo(u"CGC"_s));
             EdCodAudesp->setText(dialogo->Campo(u"CODAUDESP"_s));
@@ -756,6 +759,7 @@ void TFrmGerador::edEmpresaExit()
         linhas = DM()->Conexao.Banco().Consultar(u"SELECT NOME, CGC, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?"_s, FbParametros{codigo});
     const auto campo = [&](const QString& nome) { return linhas.empty() ? QString() : linhas.front()[nome]; };
     lblNome->setText(campo(u"NOME"_s));
+    lblNome->setToolTip(lblNome->text());
     edDoc->setText(campo(u"CGC"_s));
     EdCodAudesp->setText(campo(u"CODAUDESP"_s));
 }
