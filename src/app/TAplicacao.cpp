@@ -101,7 +101,8 @@ int ExecutarJanela(int& argc, char** argv)
     QCoreApplication::setApplicationName(u"vorb-tcero"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(TCERO_VERSION));
     QApplication::setWindowIcon(IconeDoPrograma());
-    CarregarTraducoesQt();
+    if (CarregarTraducoesQt().isEmpty())
+        std::fprintf(stderr, "vorb-tcero: aviso: %s\n", qPrintable(AvisoSemTraducoesQt()));
 
     auto apresentador = std::make_unique<ApresentadorQt>();
     ApresentadorQt& qt = *apresentador;

@@ -4,6 +4,7 @@
 #include "accounts/mascara.h"
 #include "cli/ApresentadorTerminal.h"
 #include "config/caminhos.h"
+#include "config/traducoes.h"
 #include "db/ModulosDados.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
@@ -38,6 +39,8 @@ int ExecutarInfo(const QStringList& /*argumentos*/, QTextStream& saida, QTextStr
 
     try {
         Linha(saida, "configuracao", camIniUsuario(QStringLiteral("VORB.INI"), false));
+        const QString traducoes = ArquivoDasTraducoesQt();
+        Linha(saida, "traducoes_qt", traducoes.isEmpty() ? QStringLiteral("ausentes: ") + AvisoSemTraducoesQt() : traducoes);
         ModulosDados modulos;
         TDM& dm = modulos.dm();
         dm.ConexaoPCASP.Banco();  // resolves the catalogue's location as its readings do

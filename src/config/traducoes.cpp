@@ -3,6 +3,7 @@
 #include "config/ambiente.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -11,21 +12,47 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tcero {
 
-bool CarregarTraducoesQt()
+QStringList PastasDasTraducoesQt()
+{
+    return {PastaPrograma() + u"translations"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+}
+
+QString ArquivoDasTraducoesQt()
+{
+    QTranslator tradutor;
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    for (const QString& pasta : PastasDasTraducoesQt())
+        if (tradutor.load(brasil, u"qtbase"_s, u"_"_s, pasta))
+            return tradutor.filePath();
+    return {};
+}
+
+QString CarregarTraducoesQt()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     auto* app = QCoreApplication::instance();
     if (!app)
-        return false;
+        return {};
     auto tradutor = std::make_unique<QTranslator>(app);
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    for (const QString& pasta : {PastaPrograma() + u"translations"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+    for (const QString& pasta : PastasDasTraducoesQt()) {
         if (tradutor->load(brasil, u"qtbase"_s, u"_"_s, pasta)) {
+            const QString arquivo = tradutor->filePath();
             QCoreApplication::installTranslator(tradutor.release());
-            return true;
+            return arquivo;
         }
     }
-    return false;
+    return {};
+}
+
+QString AvisoSemTraducoesQt()
+{
+    QStringList pastas;
+    for (const QString& pasta : PastasDasTraducoesQt())
+        pastas << QDir::toNativeSeparators(pasta);
+    return u"as traduções do Qt para o português (qtbase_pt_BR.qm) não foram encontradas em %1; os botões e "
+           u"diálogos do Qt aparecem em inglês. Instale o pacote qt6-translations-l10n (no Windows, instale o "
+           u"programa de novo)."_s.arg(pastas.join(u" nem em "_s));
 }
 
 } // namespace tcero

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tcero;
 
 namespace {
@@ -48,6 +50,11 @@ TEST_F(Info, MostraPlanoMascaraBasesEEntidadesSemSenha)
                                  QStringLiteral("entidade=1;1412;PREFEITURA"), QStringLiteral("configuracao=") + base.pasta()})
         EXPECT_TRUE(textoSaida.split(QLatin1Char('\n')).contains(linha)) << linha.toStdString() << "\n" << textoSaida.toStdString();
     EXPECT_FALSE(textoSaida.contains(QStringLiteral("tiwd")));
+    // Qt's Portuguese texts: the file in use (the package qt6-translations-l10n is installed here).
+    const QStringList linhas = textoSaida.split(QLatin1Char('\n'));
+    const auto traducoes = std::find_if(linhas.begin(), linhas.end(), [](const QString& l) { return l.startsWith(u"traducoes_qt="); });
+    ASSERT_NE(traducoes, linhas.end()) << textoSaida.toStdString();
+    EXPECT_TRUE(traducoes->endsWith(QStringLiteral("qtbase_pt_BR.qm"))) << traducoes->toStdString();
 }
 
 TEST_F(Info, PartidaEntregaORegrasAoModuloDoPlanoDeContas)
