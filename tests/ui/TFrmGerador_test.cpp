@@ -223,6 +223,35 @@ TEST_F(Gerador, CaixasDeGrupoEMarcarTodos)
     }
 }
 
+// A folder typed by hand is kept (the automatic folders are unticked); one that does not exist is
+// offered to be created before the run, and refusing runs nothing.
+TEST_F(Gerador, PastaDigitadaFicaEInexistenteEOferecidaAntesDeGerar)
+{
+    auto j = Abrir();
+    ASSERT_TRUE(j->ckPastas->isChecked());
+    const QString nova = ambiente.base.pasta() + u"nova/remessa/"_s;
+    j->edCaminho->selectAll();
+    QTest::keyClicks(j->edCaminho, nova);
+    EXPECT_FALSE(j->ckPastas->isChecked());
+    j->CbMes->setCurrentIndex(2);
+    EXPECT_EQ(j->edCaminho->text(), nova) << "not replaced by the automatic folder";
+    j->CkTodos->click();
+
+    ambiente.gravador->respostas = {TModalResult::mrNo};
+    QTest::mouseClick(j->BtnGerar, Qt::LeftButton);
+    ASSERT_EQ(ambiente.gravador->mensagens.size(), 1u);
+    EXPECT_EQ(ambiente.gravador->mensagens[0].tipo, TMsgDlgType::mtConfirmation);
+    EXPECT_TRUE(ambiente.gravador->mensagens[0].texto.contains(nova)) << ambiente.gravador->mensagens[0].texto.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(nova)) << "refused: nothing created, nothing run";
+
+    ambiente.gravador->respostas = {TModalResult::mrYes};
+    QTest::mouseClick(j->BtnGerar, Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(nova).isDir());
+    ASSERT_EQ(ambiente.gravador->mensagens.size(), 3u);
+    EXPECT_EQ(ambiente.gravador->mensagens[2].titulo, u"Concluído."_s);
+    EXPECT_TRUE(QFileInfo::exists(nova + u"LOG_ERROS.XML"_s)) << "the run wrote there";
+}
+
 TEST_F(Gerador, ExecucaoSemNadaMarcadoTerminaComSucessoEGradeVazia)
 {
     auto j = Abrir();

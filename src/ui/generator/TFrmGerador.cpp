@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -320,6 +321,8 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     QObject::connect(edEmpresa, &QLineEdit::textChanged, this, [this] { GetPasta(); });
     // Narrow fields on a small screen: the whole folder and the entity's name in their tooltips.
     QObject::connect(edCaminho, &QLineEdit::textChanged, edCaminho, [this](const QString& t) { edCaminho->setToolTip(t); });
+    // A folder typed by hand is the user's too: the automatic folder no longer replaces it.
+    QObject::connect(edCaminho, &QLineEdit::textEdited, ckPastas, [this] { ckPastas->setChecked(false); });
     QObject::connect(edEmpresa, &QLineEdit::editingFinished, this, [this] { edEmpresaExit(); });
     topo->addWidget(gbEntidade, 1);
     layout->addLayout(topo);
@@ -820,6 +823,23 @@ void TFrmGerador::ArquivosSelecionados()
     repaint();
 }
 
+bool TFrmGerador::PastaDeSaidaPronta()
+{
+    const QString pasta = edCaminho->text().trimmed();
+    if (ckPastas->isChecked() || pasta.isEmpty() || QFileInfo(pasta).isDir())
+        return true;
+    // A folder typed by hand that does not exist: offered to be created before anything runs.
+    const Mensagem pergunta{u"Salvar Arquivos em"_s, u"A pasta %1 não existe. Criar a pasta e gerar os arquivos nela?"_s.arg(pasta),
+                            TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes};
+    if (Apresentador().Apresentar(pergunta) != TModalResult::mrYes)
+        return false;
+    if (QDir().mkpath(pasta))
+        return true;
+    uniMENSAGEM(u"Não foi possível criar a pasta %1: verifique o caminho e a permissão de gravação."_s.arg(pasta), TMsgDlgType::mtError,
+                TMsgDlgBtn::mbOK);
+    return false;
+}
+
 void TFrmGerador::PreencherVariaveisDM()
 {
     TFiltroTela& f = dmGerador->FiltroTela;
@@ -867,7 +887,7 @@ bool EhAbortoSilencioso(const std::exception_ptr& erro)
 
 void TFrmGerador::BtnGerarClick()
 {
-    if (FExecutando)
+    if (FExecutando || !PastaDeSaidaPronta())
         return;
     const bool logHabilitado = btnLog->isEnabled();
     const bool verificarHabilitado = btnVerificar->isEnabled();

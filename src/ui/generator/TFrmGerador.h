@@ -63,6 +63,8 @@ public:
     void PnGerarClick();
     void PnSelecionarClick();
     void PnSqlClick();
+    /// A folder typed by hand that does not exist is offered to be created; false: do not run.
+    bool PastaDeSaidaPronta();
     /// Selects the tab `passo` places after (or before) the current one, wrapping around.
     void AlternarAba(int passo);
     void btnAbrirClick();
