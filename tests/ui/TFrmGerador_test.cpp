@@ -312,7 +312,7 @@ TEST_F(Gerador, PesquisaDeEntidadePeloFundoPreencheOsCamposOuAvisa)
     EXPECT_EQ(j->edEmpresa->text(), u"5"_s) << "Voltar changes nothing";
 }
 
-TEST_F(Gerador, CtrlTabPassaPelasAbas)
+TEST_F(Gerador, CtrlTabPassaPelasAbasETabSaiDaGrade)
 {
     auto j = Abrir();
     j->activateWindow();
@@ -325,6 +325,17 @@ TEST_F(Gerador, CtrlTabPassaPelasAbas)
     EXPECT_EQ(j->PageControl->currentIndex(), 0) << "the SQL tab is hidden outside debug mode";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(j->PageControl->currentIndex(), 1);
+
+    // Tab leaves the status grid (it does not walk its cells).
+    j->PnGerarClick();
+    Marcar(*j, {u"Empenhos"_s});
+    QTest::mouseClick(j->BtnGerar, Qt::LeftButton);
+    ASSERT_EQ(j->GridArquivos->model()->rowCount(), 1);
+    j->GridArquivos->setCurrentIndex(j->GridArquivos->model()->index(0, 0));
+    j->GridArquivos->setFocus();
+    ASSERT_TRUE(j->GridArquivos->hasFocus());
+    QTest::keyClick(j->GridArquivos, Qt::Key_Tab);
+    EXPECT_FALSE(j->GridArquivos->hasFocus());
 }
 
 TEST_F(Gerador, ModoDepuracaoMostraAAbaSqlQueRecebeAsConsultas)

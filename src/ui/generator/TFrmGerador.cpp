@@ -359,6 +359,8 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     GridArquivos->setModel(FModelo);
     GridArquivos->setItemDelegateForColumn(0, new TDelegadoStatus(GridArquivos));
     GridArquivos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next control (the arrows move inside it).
+    GridArquivos->setTabKeyNavigation(false);
     GridArquivos->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridArquivos->setSelectionMode(QAbstractItemView::SingleSelection);
     GridArquivos->verticalHeader()->hide();
