@@ -13,6 +13,8 @@ QString& pastaProgramaDefinida()
     return pasta;
 }
 
+} // namespace
+
 QString ComBarraFinal(QString pasta)
 {
     // A folder given with "/" (valid on Windows too) already ends with a separator.
@@ -20,7 +22,6 @@ QString ComBarraFinal(QString pasta)
         pasta += BarraDir();
     return pasta;
 }
-} // namespace
 
 QString GetEnvVarValue(const QString& VarName)
 {

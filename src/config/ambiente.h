@@ -14,6 +14,9 @@ QString GetEnvVarValue(const QString& VarName);
 /// Separator of paths as this workstation writes them ("\" on Windows, "/" elsewhere).
 QChar BarraDir();
 
+/// `pasta` ending with a separator: BarraDir() is added unless it already ends with it or "/".
+QString ComBarraFinal(QString pasta);
+
 /// Folder of the running executable (or the one set by DefinirPastaPrograma), ending with BarraDir().
 QString PastaPrograma();
 

@@ -253,8 +253,7 @@ QString PastaPorUsuario(const QString& appData, const QString& userDomain, const
 
 QStringList PastasDeConfiguracaoInstalada(const QString& configUsuario)
 {
-    const auto comBarra = [](QString pasta) { return pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/'); };
-    return {comBarra(configUsuario) + QStringLiteral("vorb-tcero/"), QStringLiteral("/etc/vorb-tcero/")};
+    return {ComBarraFinal(configUsuario) + QStringLiteral("vorb-tcero/"), QStringLiteral("/etc/vorb-tcero/")};
 }
 
 namespace {

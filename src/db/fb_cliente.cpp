@@ -62,11 +62,6 @@ void PreCarregarComSuasDependencias(const QString& caminho)
 #endif
 }
 
-QString ComBarra(const QString& pasta)
-{
-    return pasta.endsWith(QLatin1Char('\\')) || pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('\\');
-}
-
 QString TextoDoStatus(const QByteArray& bytes)
 {
     return EhUtf8Valido(bytes) ? QString::fromUtf8(bytes) : DeWin1252(bytes);
@@ -87,9 +82,9 @@ QStringList CandidatosDoCliente(const QString& nomeConfigurado, const QString& r
         return {nome};
     QStringList candidatos;
     if (!raizFirebird.isEmpty())
-        candidatos << ComBarra(raizFirebird) + nome << ComBarra(raizFirebird) + QStringLiteral("bin\\") + nome;
+        candidatos << ComBarraFinal(raizFirebird) + nome << ComBarraFinal(raizFirebird) + QStringLiteral("bin\\") + nome;
     if (!pastaPrograma.isEmpty())
-        candidatos << ComBarra(pastaPrograma) + nome;
+        candidatos << ComBarraFinal(pastaPrograma) + nome;
     candidatos << nome;
     return candidatos;
 }
