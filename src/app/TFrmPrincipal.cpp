@@ -143,7 +143,7 @@ QWidget* TFrmPrincipal::CriarBanner()
     layoutPreta->setContentsMargins(10, 4, 10, 4);
     SbSair = new QToolButton(preta);
     SbSair->setObjectName(u"SbSair"_s);
-    SbSair->setText(u"Sair"_s);
+    SbSair->setText(u"&Sair"_s);
     SbSair->setIcon(DMImg().ImgGeral26x26.value(3));
     SbSair->setIconSize(QSize(26, 26));
     SbSair->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

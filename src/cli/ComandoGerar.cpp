@@ -240,7 +240,7 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
     g.FiltroTela.EdEmpresa = entidade.empresa;
     g.FiltroTela.EdCodAudesp = entidade.codAudesp;
     g.FiltroTela.EdDoc = entidade.cgc;
-    g.FiltroTela.EdCaminho = o.pasta.isEmpty() ? PastaAutomatica(dm.VarLocalServidor, entidade.empresa, Mexer, o.mes, true) : o.pasta;
+    g.FiltroTela.EdCaminho = o.pasta.isEmpty() ? CriarPastaAutomatica(dm.VarLocalServidor, entidade.empresa, Mexer, o.mes) : o.pasta;
     dm.VarLocalArquivos = g.FiltroTela.EdCaminho;
     if (!QFileInfo(g.FiltroTela.EdCaminho).isDir())
         throw FileSystemError(QStringLiteral("Não é possível criar o diretório: ") + g.FiltroTela.EdCaminho);

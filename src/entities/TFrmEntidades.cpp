@@ -220,6 +220,7 @@ TFrmEntidades::TFrmEntidades(QWidget* parent) : QDialog(parent), FModelo(new TMo
 
     auto* rodape = new QHBoxLayout();
     rodape->setContentsMargins(8, 6, 8, 6);
+    rodape->setSpacing(8); // its own: a nested layout would take the window's spacing of 0
     rodape->addWidget(spHelp);
     rodape->addStretch(1);
     rodape->addWidget(btnOK);

@@ -82,10 +82,11 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget* parent) : QDialog(parent), FMo
     gridpesquisa->setColumnWidth(0, 70);
     gridpesquisa->setColumnWidth(1, 346);
     gridpesquisa->setColumnWidth(2, 105);
-    gridpesquisa->horizontalHeader()->setStyleSheet(EstiloTitulosGrade() + u" QHeaderView::section { font-weight: bold; }"_s);
+    // No font in the style sheet: it would override the court-code title's bold underlined font.
+    gridpesquisa->horizontalHeader()->setStyleSheet(EstiloTitulosGrade());
     QObject::connect(gridpesquisa, &QTableView::doubleClicked, this, [this] { gridpesquisaDblClick(); });
 
-    RzCheckBox1 = new QCheckBox(u"Mostrar Todas Entidades"_s, this);
+    RzCheckBox1 = new QCheckBox(u"&Mostrar Todas Entidades"_s, this);
     RzCheckBox1->setObjectName(u"RzCheckBox1"_s);
     QObject::connect(RzCheckBox1, &QCheckBox::clicked, this, [this] {
         try {

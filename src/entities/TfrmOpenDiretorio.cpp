@@ -29,9 +29,9 @@ TfrmOpenDiretorio::TfrmOpenDiretorio(QWidget* parent)
     setWindowTitle(u"Selecione o Diretório"_s);
     setFixedSize(452, 389);
 
-    BitNovaPasta = new QPushButton(u"Nova Pasta"_s, this);
+    BitNovaPasta = new QPushButton(u"&Nova Pasta"_s, this);
     BitNovaPasta->setObjectName(u"BitNovaPasta"_s);
-    BitDeletePasta = new QPushButton(u"Deletar Pasta"_s, this);
+    BitDeletePasta = new QPushButton(u"&Deletar Pasta"_s, this);
     BitDeletePasta->setObjectName(u"BitDeletePasta"_s);
     auto* topo = new QHBoxLayout();
     topo->setContentsMargins(6, 6, 6, 0);
@@ -52,9 +52,9 @@ TfrmOpenDiretorio::TfrmOpenDiretorio(QWidget* parent)
         RzShellTree1->hideColumn(c);
     QObject::connect(RzShellTree1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { RzShellTree1Change(); });
 
-    BitOk = new QPushButton(u"Selecionar"_s, this);
+    BitOk = new QPushButton(u"&Selecionar"_s, this);
     BitOk->setObjectName(u"BitOk"_s);
-    BitCancelar = new QPushButton(u"Sair"_s, this);
+    BitCancelar = new QPushButton(u"Sai&r"_s, this);
     BitCancelar->setObjectName(u"BitCancelar"_s);
     // Enter chooses the folder, whatever has the focus; the other buttons act only when pressed.
     for (QPushButton* botao : {BitNovaPasta, BitDeletePasta, BitCancelar})

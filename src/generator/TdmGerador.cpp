@@ -393,16 +393,20 @@ DadosRelatorioErros TdmGerador::ImprimirErros() const
     return dados;
 }
 
-QString PastaAutomatica(const QString& VarLocalServidor, const QString& empresa, const QString& Mexer, const QString& Mes, bool criar)
+QString PastaAutomatica(const QString& VarLocalServidor, const QString& empresa, const QString& Mexer, const QString& Mes)
 {
     const QString UG = empresa.trimmed().isEmpty() ? QStringLiteral("999") : empresa;
-    const QString pastaEntidade = VarLocalServidor + Ret(QStringLiteral("N"), UG, 3);
-    const QString pasta = pastaEntidade + BarraDir() + Ret(QStringLiteral("N"), Mexer, 4) + Ret(QStringLiteral("N"), Mes, 2) + BarraDir();
-    for (const QString& nivel : {VarLocalServidor, pastaEntidade})
+    return VarLocalServidor + Ret(QStringLiteral("N"), UG, 3) + BarraDir() + Ret(QStringLiteral("N"), Mexer, 4) + Ret(QStringLiteral("N"), Mes, 2) +
+           BarraDir();
+}
+
+QString CriarPastaAutomatica(const QString& VarLocalServidor, const QString& empresa, const QString& Mexer, const QString& Mes)
+{
+    const QString UG = empresa.trimmed().isEmpty() ? QStringLiteral("999") : empresa;
+    const QString pasta = PastaAutomatica(VarLocalServidor, empresa, Mexer, Mes);
+    for (const QString& nivel : {VarLocalServidor, VarLocalServidor + Ret(QStringLiteral("N"), UG, 3), pasta})
         if (!QFileInfo(nivel).isDir())
             QDir().mkdir(nivel);
-    if (criar && !QFileInfo(pasta).isDir())
-        QDir().mkdir(pasta);
     return pasta;
 }
 

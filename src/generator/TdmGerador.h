@@ -227,8 +227,11 @@ private:
 DadosRelatorioErros CabecalhoDoRelatorio(FbConexao& banco, const QString& exercicio);
 
 /// The automatic output folder of a run: root + entity (3 digits, "999" when blank) + separator +
-/// exercise (4) + month (2) + separator. The root and the entity folder are created one level at a
-/// time (failures ignored); the returned folder is created when `criar` is true.
-QString PastaAutomatica(const QString& VarLocalServidor, const QString& empresa, const QString& Mexer, const QString& Mes, bool criar);
+/// exercise (4) + month (2) + separator. Only computed: nothing is created while choosing.
+QString PastaAutomatica(const QString& VarLocalServidor, const QString& empresa, const QString& Mexer, const QString& Mes);
+
+/// The automatic folder of a run that is starting, created one level at a time (root, entity,
+/// month; failures ignored: the caller checks the folder exists). Returns its path.
+QString CriarPastaAutomatica(const QString& VarLocalServidor, const QString& empresa, const QString& Mexer, const QString& Mes);
 
 } // namespace tcero

@@ -92,7 +92,7 @@ TEST_F(Gerador, SemSecaoTceroxmlAbreEmJaneiroNaPastaAutomaticaDa999)
     const QString pasta = ambiente.raiz() + u"999/202401/"_s;
     EXPECT_EQ(j->edCaminho->text(), pasta);
     EXPECT_EQ(DM()->VarLocalArquivos, pasta);
-    EXPECT_TRUE(QFileInfo(pasta).isDir());
+    EXPECT_FALSE(QFileInfo::exists(ambiente.raiz() + u"999"_s)) << "choosing creates no folder";
     for (QCheckBox* c : j->CaixasSelecao())
         EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
     EXPECT_EQ(j->CaixasArquivo().size(), 13u);
@@ -144,7 +144,7 @@ TEST_F(Gerador, CodigoDaEntidadeRecalculaAPastaACadaTecla)
     j->edEmpresa->setFocus();
     QTest::keyClick(j->edEmpresa, Qt::Key_1);
     EXPECT_EQ(j->edCaminho->text(), ambiente.raiz() + u"001/202401/"_s);
-    EXPECT_TRUE(QFileInfo(ambiente.raiz() + u"001/202401"_s).isDir());
+    EXPECT_FALSE(QFileInfo::exists(ambiente.raiz() + u"001"_s)) << "typing creates no folder";
     QTest::keyClick(j->edEmpresa, Qt::Key_2);
     EXPECT_EQ(j->edCaminho->text(), ambiente.raiz() + u"012/202401/"_s);
     QTest::keyClick(j->edEmpresa, Qt::Key_A);
@@ -256,7 +256,12 @@ TEST_F(Gerador, ExecucaoSemNadaMarcadoTerminaComSucessoEGradeVazia)
 {
     auto j = Abrir();
     j->CkTodos->click();
+    j->edEmpresa->setText(u"3"_s);
+    j->CbMes->setCurrentIndex(3);
+    EXPECT_EQ(QDir(ambiente.raiz()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{}) << "choosing creates no folder";
     QTest::mouseClick(j->BtnGerar, Qt::LeftButton);
+    EXPECT_EQ(j->edCaminho->text(), ambiente.raiz() + u"003/202404/"_s);
+    EXPECT_TRUE(QFileInfo(j->edCaminho->text()).isDir()) << "the automatic folder is made when the run starts";
     EXPECT_EQ(j->GridArquivos->model()->rowCount(), 0);
     EXPECT_EQ(QDir(j->edCaminho->text()).entryList(QDir::Files), QStringList{u"LOG_ERROS.XML"_s}) << "only the run's (empty) log";
     ASSERT_EQ(ambiente.gravador->mensagens.size(), 1u);

@@ -250,7 +250,7 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     topo->setContentsMargins(8, 4, 8, 0);
 
     // Month.
-    auto* gbMes = new QGroupBox(u" Mês de Referência "_s, pagina);
+    auto* gbMes = new QGroupBox(u" &Mês de Referência "_s, pagina);
     auto* layoutMes = new QVBoxLayout(gbMes);
     CbMes = new QComboBox(gbMes);
     CbMes->setObjectName(u"CbMes"_s);
@@ -263,7 +263,7 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     topo->addWidget(gbMes);
 
     // Output folder.
-    auto* gbPasta = new QGroupBox(u" Salvar Arquivos em: "_s, pagina);
+    auto* gbPasta = new QGroupBox(u" Salvar &Arquivos em: "_s, pagina);
     auto* layoutPasta = new QGridLayout(gbPasta);
     edCaminho = new QLineEdit(gbPasta);
     edCaminho->setObjectName(u"edCaminho"_s);
@@ -272,7 +272,7 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     btnAbrir->setObjectName(u"btnAbrir"_s);
     btnAbrir->setIcon(DMImg().Img16x16.value(15));
     btnAbrir->setToolTip(u"Escolher a pasta"_s);
-    ckPastas = new QCheckBox(u"Pastas Automáticas?"_s, gbPasta);
+    ckPastas = new QCheckBox(u"&Pastas Automáticas?"_s, gbPasta);
     ckPastas->setObjectName(u"ckPastas"_s);
     ckPastas->setChecked(true);
     layoutPasta->addWidget(edCaminho, 0, 0);
@@ -283,7 +283,7 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     topo->addWidget(gbPasta, 1);
 
     // Entity.
-    auto* gbEntidade = new QGroupBox(u" Entidade Contábil: "_s, pagina);
+    auto* gbEntidade = new QGroupBox(u" &Entidade Contábil: "_s, pagina);
     auto* layoutEnt = new QGridLayout(gbEntidade);
     edEmpresa = new QLineEdit(gbEntidade);
     edEmpresa->setObjectName(u"edEmpresa"_s);
@@ -299,7 +299,7 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     QFont negrito = lblNome->font();
     negrito.setBold(true);
     lblNome->setFont(negrito);
-    auto* rotuloCodigo = new QLabel(u"Código TCE RO:"_s, gbEntidade);
+    auto* rotuloCodigo = new QLabel(u"Código &TCE RO:"_s, gbEntidade);
     EdCodAudesp = new QLineEdit(gbEntidade);
     EdCodAudesp->setObjectName(u"EdCodAudesp"_s);
     EdCodAudesp->setMaximumWidth(90);
@@ -312,6 +312,7 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     layoutEnt->addWidget(edEmpresa, 0, 0);
     layoutEnt->addWidget(btnEntidade, 0, 1);
     layoutEnt->addWidget(lblNome, 0, 2, 1, 3);
+    rotuloCodigo->setBuddy(EdCodAudesp);
     layoutEnt->addWidget(rotuloCodigo, 1, 0, 1, 2);
     layoutEnt->addWidget(EdCodAudesp, 1, 2);
     layoutEnt->addWidget(lblDoc, 1, 3);
@@ -473,9 +474,11 @@ QWidget* TFrmGerador::CriarPaginaSelecao()
 
     auto* pesquisa = new QHBoxLayout();
     pesquisa->setContentsMargins(10, 6, 10, 0);
-    pesquisa->addWidget(new QLabel(u"Pesquisar Arquivo: "_s, pagina));
+    auto* rotuloPesquisa = new QLabel(u"Pes&quisar Arquivo: "_s, pagina);
+    pesquisa->addWidget(rotuloPesquisa);
     EdPesquisa = new QLineEdit(pagina);
     EdPesquisa->setObjectName(u"EdPesquisa"_s);
+    rotuloPesquisa->setBuddy(EdPesquisa);
     EdPesquisa->setMaximumWidth(320);
     lblContador = new QLabel(u"0"_s, pagina);
     lblContador->setObjectName(u"lblContador"_s);
@@ -491,7 +494,7 @@ QWidget* TFrmGerador::CriarPaginaSelecao()
     layout->addLayout(pesquisa);
     QObject::connect(EdPesquisa, &QLineEdit::textChanged, this, [this] { EdPesquisaChange(); });
 
-    CkTodos = new QCheckBox(u"Marcar/Desmarcar Todos"_s, pagina);
+    CkTodos = new QCheckBox(u"Marcar/&Desmarcar Todos"_s, pagina);
     CkTodos->setObjectName(u"CkTodos"_s);
     CkTodos->setProperty(kTag, 2);
     CkTodos->setContentsMargins(10, 0, 0, 0);
@@ -681,7 +684,7 @@ void TFrmGerador::GetPasta()
     if (!FMostrado || !DM())
         return;
     TDM& dm = *DM();
-    dm.VarLocalArquivos = PastaAutomatica(dm.VarLocalServidor, edEmpresa->text(), Mexer, Mes, ckPastas->isChecked());
+    dm.VarLocalArquivos = PastaAutomatica(dm.VarLocalServidor, edEmpresa->text(), Mexer, Mes);
     if (ckPastas->isChecked())
         edCaminho->setText(dm.VarLocalArquivos);
 }
@@ -827,19 +830,26 @@ void TFrmGerador::ArquivosSelecionados()
 
 bool TFrmGerador::PastaDeSaidaPronta()
 {
+    const auto naoCriada = [](const QString& pasta) {
+        uniMENSAGEM(u"Não foi possível criar a pasta %1: verifique o caminho e a permissão de gravação."_s.arg(pasta), TMsgDlgType::mtError,
+                    TMsgDlgBtn::mbOK);
+        return false;
+    };
+    if (ckPastas->isChecked()) {
+        // The automatic folder is made only now that a run starts, not while month and entity are chosen.
+        GetPasta();
+        const QString automatica = CriarPastaAutomatica(DM()->VarLocalServidor, edEmpresa->text(), Mexer, Mes);
+        return QFileInfo(automatica).isDir() || naoCriada(automatica);
+    }
     const QString pasta = edCaminho->text().trimmed();
-    if (ckPastas->isChecked() || pasta.isEmpty() || QFileInfo(pasta).isDir())
+    if (pasta.isEmpty() || QFileInfo(pasta).isDir())
         return true;
     // A folder typed by hand that does not exist: offered to be created before anything runs.
     const Mensagem pergunta{u"Salvar Arquivos em"_s, u"A pasta %1 não existe. Criar a pasta e gerar os arquivos nela?"_s.arg(pasta),
                             TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes};
     if (Apresentador().Apresentar(pergunta) != TModalResult::mrYes)
         return false;
-    if (QDir().mkpath(pasta))
-        return true;
-    uniMENSAGEM(u"Não foi possível criar a pasta %1: verifique o caminho e a permissão de gravação."_s.arg(pasta), TMsgDlgType::mtError,
-                TMsgDlgBtn::mbOK);
-    return false;
+    return QDir().mkpath(pasta) || naoCriada(pasta);
 }
 
 void TFrmGerador::PreencherVariaveisDM()

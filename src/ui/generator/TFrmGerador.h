@@ -63,7 +63,8 @@ public:
     void PnGerarClick();
     void PnSelecionarClick();
     void PnSqlClick();
-    /// A folder typed by hand that does not exist is offered to be created; false: do not run.
+    /// The run's folder, ready before anything runs: the automatic one is created now; one typed by
+    /// hand that does not exist is offered to be created. False: do not run.
     bool PastaDeSaidaPronta();
     /// Selects the tab `passo` places after (or before) the current one, wrapping around.
     void AlternarAba(int passo);
