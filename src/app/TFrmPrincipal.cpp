@@ -285,6 +285,9 @@ void TFrmPrincipal::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
     ArredondarBordasBotoes();
+    // The keyboard starts at the first action, so Enter opens the generator.
+    if (!focusWidget())
+        PnGerar->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmPrincipal::ArredondarBordasBotoes()

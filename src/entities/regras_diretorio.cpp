@@ -55,4 +55,18 @@ bool DiretorioSelecionavel(const QString& status, QChar barra)
     return status != QString(barra) && QFileInfo(status).isDir();
 }
 
+QString PastaExistenteMaisProxima(const QString& caminho)
+{
+    if (caminho.trimmed().isEmpty())
+        return {};
+    QString pasta = QDir::cleanPath(QDir::fromNativeSeparators(caminho.trimmed()));
+    while (!QFileInfo(pasta).isDir()) {
+        const QString acima = QFileInfo(pasta).path();
+        if (acima == pasta || acima == QStringLiteral("."))
+            return {};
+        pasta = acima;
+    }
+    return pasta;
+}
+
 } // namespace tcero

@@ -29,6 +29,11 @@ QString MotivoPastaNaoExcluida(ResultadoExclusao resultado, const QString& statu
 /// "Selecionar": the status text is not the separator alone and names an existing folder.
 bool DiretorioSelecionavel(const QString& status, QChar barra);
 
+/// Where the dialog opens for a folder field: the folder itself when it exists, else its nearest
+/// existing parent (an automatic folder not made yet opens at its entity's or the root's folder);
+/// empty when nothing of the path exists.
+QString PastaExistenteMaisProxima(const QString& caminho);
+
 /// The two messages of the dialog.
 inline constexpr char16_t kMsgDiretorioExiste[] = u"Diretório Já Existe!";
 inline constexpr char16_t kMsgDiretorioInvalido[] = u"Diretório Selecionado Não Existe ou Caminho Inválido!";

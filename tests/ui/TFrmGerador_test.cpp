@@ -9,6 +9,7 @@
 #include "db/TDM.h"
 #include "db/concorrencia.h"
 #include "entities/TFrmPesquisaEmpresa.h"
+#include "entities/TfrmOpenDiretorio.h"
 #include "ui/common/componentes.h"
 #include "ui/generator/TFrmGerador.h"
 #include "ui/JanelaDeTeste.h"
@@ -250,6 +251,25 @@ TEST_F(Gerador, PastaDigitadaFicaEInexistenteEOferecidaAntesDeGerar)
     ASSERT_EQ(ambiente.gravador->mensagens.size(), 3u);
     EXPECT_EQ(ambiente.gravador->mensagens[2].titulo, u"Concluído."_s);
     EXPECT_TRUE(QFileInfo::exists(nova + u"LOG_ERROS.XML"_s)) << "the run wrote there";
+}
+
+// The folder dialog opens where the field's folder is, or at what of it exists; a folder chosen
+// there unticks the automatic folders.
+TEST_F(Gerador, DialogoDePastasAbreNoQueExisteDaPastaDoCampo)
+{
+    auto j = Abrir();
+    j->edEmpresa->setText(u"1"_s);
+    ASSERT_TRUE(QDir().mkpath(ambiente.raiz() + u"001"_s));
+    ASSERT_FALSE(QFileInfo::exists(j->edCaminho->text()));
+    QString aberta;
+    teste::QuandoAparecer<TfrmOpenDiretorio>([&](TfrmOpenDiretorio* d) {
+        aberta = d->TextoStatus();
+        d->BitOk->click();
+    });
+    QTest::mouseClick(j->btnAbrir, Qt::LeftButton);
+    EXPECT_EQ(aberta, QDir::toNativeSeparators(ambiente.raiz() + u"001"_s) + BarraDir());
+    EXPECT_EQ(j->edCaminho->text(), aberta);
+    EXPECT_FALSE(j->ckPastas->isChecked());
 }
 
 TEST_F(Gerador, ExecucaoSemNadaMarcadoTerminaComSucessoEGradeVazia)

@@ -63,6 +63,7 @@ TEST_F(Principal, GerarArquivosDuasVezesDeixaUmSoGerador)
 // disabled panel (while a run goes on) has a grey caption.
 TEST_F(Principal, PaineisPeloTecladoEDesabilitadosEmCinza)
 {
+    EXPECT_EQ(janela.focusWidget(), janela.PnGerar) << "the keyboard starts at Gerar Arquivos";
     janela.PnGerar->setFocus();
     ASSERT_TRUE(janela.PnGerar->hasFocus());
     QTest::keyClick(janela.PnGerar, Qt::Key_Space);

@@ -118,6 +118,28 @@ TEST(Diretorio, TextoDeStatusComSeparadorFinal)
     }
 }
 
+TEST(Diretorio, AbreNaPastaDoCampoOuNoQueDelaJaExiste)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkpath(u"TCE_RO/001"_s));
+    const QString raiz = tmp.path() + u"/TCE_RO"_s;
+    QFile arquivo(raiz + u"/nota.txt"_s);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    const struct {
+        QString campo;
+        QString esperado;
+    } casos[] = {
+        {raiz + u"/001/"_s, raiz + u"/001"_s},
+        {raiz + u"/001/202404/"_s, raiz + u"/001"_s},  // an automatic folder not made yet
+        {raiz + u"/999/202401/"_s, raiz},
+        {raiz + u"/nota.txt"_s, raiz},
+        {u"  "_s, QString()},
+        {u"nada/por/aqui"_s, QString()},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(PastaExistenteMaisProxima(c.campo), c.esperado) << c.campo.toStdString();
+}
+
 TEST(Diretorio, NovaPastaDeletarSelecionarESair)
 {
     teste::GravadorInstalado gravador;

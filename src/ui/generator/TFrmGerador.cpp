@@ -5,6 +5,7 @@
 #include "db/TDM.h"
 #include "entities/TFrmPesquisaEmpresa.h"
 #include "entities/TfrmOpenDiretorio.h"
+#include "entities/regras_diretorio.h"
 #include "errors/AppException.h"
 #include "errors/TceroError.h"
 #include "format/mensagens.h"
@@ -722,8 +723,8 @@ void TFrmGerador::SaveParams()
 void TFrmGerador::btnAbrirClick()
 {
     auto dialogo = std::make_unique<TfrmOpenDiretorio>();
-    // The dialog opens at the folder already in the field, when it exists.
-    if (const QString atual = edCaminho->text().trimmed(); !atual.isEmpty() && QFileInfo(atual).isDir())
+    // The dialog opens at the folder in the field, or at what of it exists already.
+    if (const QString atual = PastaExistenteMaisProxima(edCaminho->text()); !atual.isEmpty())
         dialogo->SelecionarPasta(atual);
     FormBackShowModal(dialogo);
     if (dialogo && !dialogo->DiretorioSelecionado.isEmpty() && QFileInfo(dialogo->DiretorioSelecionado).isDir()) {
