@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tcero {
@@ -148,8 +150,9 @@ QWidget* TFrmPrincipal::CriarBanner()
     SbSair->setIconSize(QSize(26, 26));
     SbSair->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     SbSair->setAutoRaise(true);
-    SbSair->setStyleSheet(u"QToolButton { color: white; font-weight: bold; border: none; padding: 2px 8px; }"
-                          "QToolButton:hover { background: #333333; }"_s);
+    SbSair->setStyleSheet(u"QToolButton { color: white; font-weight: bold; border: 1px solid black; padding: 1px 7px; }"
+                          "QToolButton:hover { background: #333333; }"
+                          "QToolButton:focus { border: 1px dotted white; }"_s);
     QObject::connect(SbSair, &QToolButton::clicked, this, [this] { SbSairClick(); });
     layoutPreta->addWidget(SbSair);
     layout->addWidget(preta);
@@ -194,6 +197,10 @@ QWidget* TFrmPrincipal::CriarNavegacao()
     layout->addWidget(GrupoGerador);
     layout->addWidget(GrupoConfiguracoes);
     layout->addStretch(1);
+    // Tab walks the bar as it reads: each group's header, then its buttons, then "Sair".
+    const std::array<QWidget*, 5> ordem{GrupoGerador->cabecalho(), PnGerar, GrupoConfiguracoes->cabecalho(), PnEntidades, SbSair};
+    for (std::size_t i = 1; i < ordem.size(); ++i)
+        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
     return barra;
 }
 
@@ -354,6 +361,7 @@ void TFrmPrincipal::SbSairClick()
         FecharGerador();
         PCenter->show();
         PCenter->raise();
+        PnGerar->setFocus(Qt::OtherFocusReason);
         return;
     }
     Mensagem pergunta{u"Atenção"_s, u"Deseja sair do Sistema?"_s, TMsgDlgType::mtCustom, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the real executable under a real X server: on the sample databases, `vorb-tcero`
-# with no arguments shows its main window; a click on "Gerar Arquivos" opens the generator window,
-# which creates the automatic folder of January for entity 999; SIGTERM then closes it cleanly.
+# with no arguments shows its main window; a click on "Gerar Arquivos" opens the generator window
+# (which creates no folder until a run starts); SIGTERM then closes it cleanly, and the generator's
+# choices are saved on the way out (section TCEROXML of VORB.INI).
 # Without a display the program says so in one line and exits 2.
 # Usage: janela_xvfb.sh SOURCE_DIR VORB_TCERO_EXECUTABLE
 set -euo pipefail
@@ -56,18 +57,13 @@ done
 [[ -n "$wid" ]] || { echo "a janela principal não apareceu"; exit 1; }
 echo "janela principal: $(xdotool getwindowgeometry "$wid" | tr '\n' ' ')"
 sleep 1
-pasta="$work/VORB_8/TCE_RO/999/202401"
-[[ ! -d "$pasta" ]] || { echo "a pasta do gerador já existia"; exit 1; }
+grep -q TCEROXML "$work/VORB.INI" && { echo "VORB.INI já tinha a seção TCEROXML"; exit 1; }
 # "Gerar Arquivos": the first button of the navigation bar (left column, under the banner and
 # the group header).
 xdotool mousemove --window "$wid" 100 111 click 1
-for _ in $(seq 1 100); do
-  [[ -d "$pasta" ]] && break
-  sleep 0.2
-done
-[[ -d "$pasta" ]] || { echo "o gerador não abriu (pasta $pasta ausente)"; exit 1; }
+sleep 2
 kill -0 "$pid" || { echo "o programa terminou: $(cat "$work/saida.log")"; exit 1; }
-echo "gerador aberto: $pasta"
+[[ ! -e "$work/VORB_8/TCE_RO/999" ]] || { echo "abrir o gerador criou a pasta 999"; exit 1; }
 # A service stop (SIGTERM) closes the program without a question, as "Sair" would.
 kill -TERM "$pid"
 for _ in $(seq 1 50); do
@@ -84,6 +80,8 @@ rc=$?
 set -e
 [[ $rc -eq 0 ]] || { echo "SIGTERM: código de saída $rc (esperado 0): $(cat "$work/saida.log")"; exit 1; }
 echo "SIGTERM: o programa fechou"
+grep -q '^\[TCEROXML\]' "$work/VORB.INI" || { echo "o gerador não estava aberto: VORB.INI sem a seção TCEROXML"; exit 1; }
+echo "o gerador estava aberto e guardou as escolhas"
 INNER
 
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/dentro.sh" "$work"

@@ -134,8 +134,10 @@ TGrupoNavegacao::TGrupoNavegacao(const QString& nome, const QString& caption, bo
     FCabecalho->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     FCabecalho->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FCabecalho->setMinimumHeight(26);
-    FCabecalho->setStyleSheet(u"QToolButton { font-weight: bold; color: white; background: #2f4f4f; border: none; "
-                              "padding: 4px; text-align: left; }"_s);
+    // The focus shows as a light frame: the style sheet would otherwise hide it.
+    FCabecalho->setStyleSheet(u"QToolButton { font-weight: bold; color: white; background: #2f4f4f; border: 1px solid #2f4f4f; "
+                              "padding: 3px; text-align: left; }"
+                              "QToolButton:focus { border: 1px dotted white; }"_s);
     FLayoutItens->setContentsMargins(8, 8, 8, 8);
     FLayoutItens->setSpacing(6);
     auto* layout = new QVBoxLayout(this);

@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The real program under a real X server (Xvfb at 1024x768 with the openbox window manager), on the
+# sample databases, driven only by synthetic key presses (xdotool) as an accountant without a mouse
+# would, and checked by what lands on disk and in the database:
+#   1. the main window fits the screen with the generator open; Enter on "Gerar Arquivos" opens it;
+#   2. April, entity found through the search dialog, Alt+G: thirteen well-formed files in the
+#      automatic folder 001/202404, which did not exist before the run;
+#   3. the folder dialog: Enter chooses the folder (no "Nova Pasta" box), Esc in the "Nova Pasta" box
+#      creates nothing;
+#   4. March of a larger sample, Alt+C once the first file is written: "Geração Interrompida", and
+#      the folder holds only what was written before the stop;
+#   5. "Configurações > Entidades": a court code typed into the grid is stored in TABEMPRESA;
+#   6. Alt+S and "Sim" end the program with exit code 0.
+# With TCERO_GUI_CAPTURAS=DIR the screen is saved after the April run (gerador-1024x768.png) and
+# with the cancel message (geracao-interrompida-1024x768.png).
+# Usage: gui_teclado.sh SOURCE_DIR VORB_TCERO_EXECUTABLE
+set -euo pipefail
+
+root=$1
+exe=$2
+for tool in xvfb-run xdotool openbox xmllint isql-fb; do
+  command -v "$tool" > /dev/null || { echo "falta $tool (scripts/deps instala)"; exit 1; }
+done
+if [[ -n "${TCERO_GUI_CAPTURAS:-}" ]]; then
+  for tool in xwd xwininfo xwdtopnm pnmpaste pnmtopng; do
+    command -v "$tool" > /dev/null || { echo "falta $tool (scripts/deps instala)"; exit 1; }
+  done
+  mkdir -p "$TCERO_GUI_CAPTURAS"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A March large enough that Cancel lands in the middle of the run.
+bash "$root/scripts/create-sample" "$work" 20 > /dev/null
+cp "$exe" "$work/vorb-tcero"
+
+cat > "$work/dentro.sh" << 'INNER'
+set -euo pipefail
+work=$1
+unset QT_QPA_PLATFORM
+raiz="$work/VORB_8/TCE_RO"
+
+falha() {
+  echo "FALHA: $*"
+  echo "janela ativa: $(ativa)"
+  echo "--- saída do programa:"
+  cat "$work/saida.log" 2> /dev/null || true
+  exit 1
+}
+ativa() { xdotool getactivewindow getwindowname 2> /dev/null || true; }
+# Waits until the active window's title matches the pattern (bash regular expression).
+esperar_janela() {
+  local padrao=$1 limite=${2:-30}
+  for _ in $(seq 1 $((limite * 10))); do
+    [[ "$(ativa)" =~ $padrao ]] && return 0
+    kill -0 "$pid" 2> /dev/null || falha "o programa terminou esperando \"$padrao\""
+    sleep 0.1
+  done
+  falha "a janela \"$padrao\" não ficou ativa em ${limite}s"
+}
+# Key presses, one at a time with a pause, as typed by a person.
+teclas() {
+  for k in "$@"; do
+    xdotool key --clearmodifiers "$k"
+    sleep 0.25
+  done
+}
+# The screen as the user sees it. Xvfb's picture of the whole screen leaves a dialog opened over
+# the window black (its own picture is right), so the active dialog is laid over the screen's.
+capturar() {
+  [[ -n "${TCERO_GUI_CAPTURAS:-}" ]] || return 0
+  sleep 1
+  local w x y
+  xwd -root -silent | xwdtopnm 2> /dev/null > "$work/tela.pnm"
+  w=$(xdotool getactivewindow)
+  if [[ "$(ativa)" != VORB* ]]; then
+    x=$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {print $4}')
+    y=$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')
+    xwd -id "$w" -silent | xwdtopnm 2> /dev/null > "$work/dialogo.pnm"
+    pnmpaste "$work/dialogo.pnm" "$x" "$y" "$work/tela.pnm" > "$work/composta.pnm"
+    mv "$work/composta.pnm" "$work/tela.pnm"
+  fi
+  pnmtopng "$work/tela.pnm" > "$TCERO_GUI_CAPTURAS/$1"
+  echo "captura: $TCERO_GUI_CAPTURAS/$1"
+}
+# The active window's client area fits the screen (the window manager's frame aside: xdotool
+# reports the position of a framed window inexactly, so only the size and the left edge count).
+geometria_cabe() {
+  local w X Y WIDTH HEIGHT SCREEN WINDOW
+  w=$(xdotool getactivewindow)
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  ((X >= 0 && X + WIDTH <= 1024 && HEIGHT <= 768)) ||
+    falha "$1 não cabe na tela de 1024x768: ${WIDTH}x${HEIGHT}+${X}+${Y}"
+  echo "$1: ${WIDTH}x${HEIGHT}"
+}
+xml_novos() { find "$1" -maxdepth 1 -name '*.xml' -newer "$work/marca" | wc -l; }
+
+openbox > /dev/null 2>&1 &
+sleep 1
+
+cd "$work"
+"$work/vorb-tcero" > "$work/saida.log" 2>&1 &
+pid=$!
+parar() {
+  kill "$pid" 2> /dev/null || return 0
+  for _ in $(seq 1 25); do
+    kill -0 "$pid" 2> /dev/null || return 0
+    sleep 0.2
+  done
+  kill -9 "$pid" 2> /dev/null || true
+}
+trap parar EXIT
+
+# 1. The main window, the keyboard on "Gerar Arquivos": Enter opens the generator.
+esperar_janela '^VORB 8\.0 - MÓDULO TCE-RO' 60
+sleep 1
+teclas Return
+sleep 2
+geometria_cabe "a janela principal com o gerador aberto"
+[[ ! -e "$raiz/001" && ! -e "$raiz/999" ]] || falha "abrir o gerador criou pastas: $(ls "$raiz")"
+
+# 2. April, entity 1 through the search dialog, Alt+G.
+teclas alt+m Down Down Down
+teclas alt+e Tab space
+esperar_janela '^Pesquisa de Empresas$'
+geometria_cabe "a pesquisa de empresas"
+teclas Home Return
+esperar_janela '^VORB 8\.0'
+pasta="$raiz/001/202404"
+[[ ! -e "$pasta" ]] || falha "escolher mês e entidade criou a pasta $pasta"
+touch "$work/marca"
+sleep 1.1
+teclas alt+g
+esperar_janela '^(Aviso|Concluído\.)$' 180
+teclas Return
+esperar_janela '^VORB 8\.0'
+[[ -d "$pasta" ]] || falha "a pasta automática $pasta não foi criada pela geração"
+n=$(xml_novos "$pasta")
+[[ $n -eq 13 ]] || falha "abril: $n arquivos XML em $pasta (esperados 13): $(ls "$pasta")"
+for f in "$pasta"/*.xml; do
+  xmllint --noout "$f" || falha "XML malformado: $f"
+done
+echo "abril: 13 arquivos bem formados em $pasta"
+capturar gerador-1024x768.png
+
+# 3. The folder dialog opens at the folder in the field; Enter chooses it; Esc in "Nova Pasta"
+#    creates nothing; Alt+R leaves.
+teclas alt+a Tab space
+esperar_janela '^Selecione o Diretório$'
+geometria_cabe "o diálogo de pastas"
+teclas Return
+sleep 1
+esperar_janela '^VORB 8\.0'
+teclas space
+esperar_janela '^Selecione o Diretório$'
+teclas alt+n
+esperar_janela '^Nova Pasta$'
+teclas Escape
+esperar_janela '^Selecione o Diretório$'
+teclas alt+r
+esperar_janela '^VORB 8\.0'
+criadas=$(find "$work" "$HOME" -maxdepth 6 -name 'Nova Pasta' -newer "$work/marca" 2> /dev/null | head -n 3 || true)
+[[ -z "$criadas" ]] || falha "o diálogo de pastas criou: $criadas"
+echo "diálogo de pastas: Enter e Esc não criaram pasta"
+
+# 4. March of the larger sample in the automatic folder, cancelled once its first file is written.
+teclas alt+p alt+m Up
+pasta="$raiz/001/202403"
+touch "$work/marca"
+sleep 1.1
+teclas alt+g
+for _ in $(seq 1 1800); do
+  [[ $(xml_novos "$pasta" 2> /dev/null || echo 0) -ge 1 ]] && break
+  sleep 0.05
+done
+xdotool key --clearmodifiers alt+c
+esperar_janela '^Geração Interrompida$' 180
+capturar geracao-interrompida-1024x768.png
+n=$(xml_novos "$pasta")
+((n >= 1 && n < 13)) || falha "março cancelado: $n arquivos XML novos em $pasta (esperado de 1 a 12)"
+teclas Return
+esperar_janela '^VORB 8\.0'
+echo "março cancelado depois de $n arquivo(s)"
+
+# 5. Sair closes the generator; "Configurações", "Entidades"; entity 5's court code typed and kept.
+teclas alt+s
+sleep 1
+teclas Tab space Tab Return
+esperar_janela '^Entidades$'
+geometria_cabe "a janela de entidades"
+teclas Down Down Down Down Right Right
+xdotool type --delay 120 1416
+teclas Return alt+o alt+v
+esperar_janela '^VORB 8\.0'
+
+# 6. Sair asks; "Sim" ends the program.
+teclas alt+s
+esperar_janela '^Atenção$'
+teclas alt+s
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2> /dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2> /dev/null && falha "o programa não terminou depois de Sair / Sim"
+set +e
+wait "$pid"
+rc=$?
+set -e
+trap - EXIT
+[[ $rc -eq 0 ]] || falha "código de saída $rc (esperado 0)"
+echo "o programa terminou com 0"
+INNER
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/dentro.sh" "$work"
+
+# The court code typed in the grid is in the database.
+user="${TCERO_DB_USER:-NVXVORB8}"
+password="${TCERO_DB_PASSWORD:-tiwd}"
+(
+  umask 077
+  printf "CONNECT '%s' USER '%s' PASSWORD '%s';\nSET LIST ON;\nSELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 5;\n" \
+    "$work/VORB_8/ARQ2024/VORB2024.FDB" "${user//\'/\'\'}" "${password//\'/\'\'}" > "$work/consulta.sql"
+)
+codigo=$(isql-fb -q -i "$work/consulta.sql" | awk '/CODAUDESP/ {print $2}')
+[[ "$codigo" == 1416 ]] || { echo "FALHA: TABEMPRESA.CODAUDESP da entidade 5 = \"$codigo\" (esperado 1416)"; exit 1; }
+echo "entidades: código 1416 gravado na entidade 5"
