@@ -100,17 +100,8 @@ openbox > /dev/null 2>&1 &
 sleep 1
 
 cd "$work"
-"$work/vorb-tcero" > "$work/saida.log" 2>&1 &
-pid=$!
-parar() {
-  kill "$pid" 2> /dev/null || return 0
-  for _ in $(seq 1 25); do
-    kill -0 "$pid" 2> /dev/null || return 0
-    sleep 0.2
-  done
-  kill -9 "$pid" 2> /dev/null || true
-}
-trap parar EXIT
+source "$2/tests/app/programa_x.sh"
+iniciar_programa
 
 # 1. The main window, the keyboard on "Gerar Arquivos": Enter opens the generator.
 esperar_janela '^VORB 8\.0 - MÓDULO TCE-RO' 60
@@ -212,7 +203,7 @@ trap - EXIT
 echo "o programa terminou com 0"
 INNER
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/dentro.sh" "$work"
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/dentro.sh" "$work" "$root"
 
 # The court code typed in the grid is in the database.
 user="${TCERO_DB_USER:-NVXVORB8}"

@@ -34,19 +34,8 @@ cat > "$work/dentro.sh" << 'INNER'
 set -euo pipefail
 work=$1
 unset QT_QPA_PLATFORM
-"$work/vorb-tcero" > "$work/saida.log" 2>&1 &
-pid=$!
-# The program must be gone before the X server: it holds the embedded database's locks.
-parar() {
-  kill "$pid" 2> /dev/null || return 0
-  for _ in $(seq 1 25); do
-    kill -0 "$pid" 2> /dev/null || return 0
-    sleep 0.2
-  done
-  kill -9 "$pid" 2> /dev/null || true
-  wait "$pid" 2> /dev/null || true
-}
-trap parar EXIT
+source "$2/tests/app/programa_x.sh"
+iniciar_programa
 wid=
 for _ in $(seq 1 100); do
   wid=$(xdotool search --onlyvisible --class vorb-tcero 2> /dev/null | head -n 1 || true)
@@ -84,4 +73,4 @@ grep -q '^\[TCEROXML\]' "$work/VORB.INI" || { echo "o gerador não estava aberto
 echo "o gerador estava aberto e guardou as escolhas"
 INNER
 
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/dentro.sh" "$work"
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/dentro.sh" "$work" "$root"
