@@ -58,14 +58,19 @@ protected:
     }
 };
 
+// The boxes drawn in the search's colour (what the screen shows, past the end of the caption);
+// every other box is drawn in the window's colour.
 QStringList Destacadas(const TFrmGerador& j)
 {
     QStringList r;
     for (QCheckBox* c : j.CaixasSelecao()) {
-        if (c->palette().color(QPalette::Window) == QColor(209, 202, 163)) {
+        if (c->text().isEmpty())
+            continue;  // a group's box: its indicator only
+        const QColor pintada = c->grab().toImage().pixelColor(c->width() - 2, c->height() / 2);
+        if (pintada == QColor(209, 202, 163)) {
             r << c->text();
         } else {
-            EXPECT_EQ(c->palette().color(QPalette::Window), QColor(236, 233, 216)) << c->objectName().toStdString();
+            EXPECT_EQ(pintada, QColor(236, 233, 216)) << c->objectName().toStdString();
         }
     }
     return r;

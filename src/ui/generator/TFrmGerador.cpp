@@ -62,6 +62,8 @@ int TagDe(const QObject* o)
 
 void PintarFundo(QWidget* w, const QColor& cor)
 {
+    // The colour is the window role's: a check box would otherwise fill with its button colour.
+    w->setBackgroundRole(QPalette::Window);
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, cor);
