@@ -18,6 +18,9 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -106,6 +109,7 @@ TEST_F(Principal, CabeNumaTelaDe1024Por768ComOGeradorAberto)
     ASSERT_NE(rolagem, nullptr);
     EXPECT_TRUE(rolagem->isVisible());
     EXPECT_EQ(rolagem->widget(), janela.Gerador()->tsGerar);
+    EXPECT_FALSE(janela.Gerador()->GridArquivos->horizontalScrollBar()->isVisible()) << "the status grid's columns fit";
 }
 
 TEST_F(Principal, SairComGeradorFechaSemPerguntarESemGeradorPergunta)

@@ -369,9 +369,11 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     GridArquivos->setSelectionMode(QAbstractItemView::SingleSelection);
     GridArquivos->verticalHeader()->hide();
     GridArquivos->verticalHeader()->setDefaultSectionSize(21);
-    GridArquivos->horizontalHeader()->setStretchLastSection(false);
+    // ARQUIVO takes the room left, so a narrow screen shows every column without scrolling sideways.
+    GridArquivos->horizontalHeader()->setStretchLastSection(true);
     const int larguras[] = {53, 257, 119, 396};
-    for (int c = 0; c < 4; ++c)
+    GridArquivos->horizontalHeader()->setDefaultSectionSize(larguras[3]);
+    for (int c = 0; c < 3; ++c)
         GridArquivos->setColumnWidth(c, larguras[c]);
     auto* linhaGrade = new QHBoxLayout();
     linhaGrade->setContentsMargins(8, 4, 8, 0);
