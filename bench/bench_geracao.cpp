@@ -10,14 +10,15 @@
 //                       sample takes one to two minutes.
 
 #include "accounts/TPCASP.h"
+#include "accounts/TPCASPDataVORB.h"
 #include "accounts/mascara.h"
 #include "balance/TDmBalanceteAUDESP.h"
-#include "db/TCadCli.h"
-#include "accounts/TPCASPDataVORB.h"
 #include "config/ambiente.h"
 #include "db/ConexaoGerenciada.h"
+#include "db/TCadCli.h"
 #include "files/accounting/lanc_contabil.h"
 #include "files/accounting/sequencia_sagres.h"
+#include "files/arquivos.h"
 #include "files/budget/empenhos.h"
 #include "files/budget/liquidacoes_pagamentos.h"
 #include "generator/TdmGerador.h"
@@ -265,7 +266,7 @@ void BM_Balancete_Recalculo(benchmark::State& state)
 std::int64_t RegistrosNaPasta(const QString& pasta)
 {
     std::int64_t registros = 0;
-    for (const DefinicaoArquivo& d : TdmGerador::Arquivos()) {
+    for (const DefinicaoArquivo& d : ArquivosDaRemessa()) {
         QFile f(pasta + d.tipo + QStringLiteral(".xml"));
         if (f.open(QIODevice::ReadOnly))
             registros += f.readAll().count(QByteArray("<") + d.elemento.toUtf8() + ">");
@@ -281,7 +282,7 @@ std::int64_t GerarMesInteiro(Amostra& amostra)
     DefinirMascaraPlano(CalcularMascaraPlano({QStringLiteral("RO"), 2024}, false));
     TCadCli cadcli(*amostra.conexao, -1);
     TDmBalanceteAUDESP balancete(*amostra.conexao, cadcli);
-    const std::vector<DefinicaoArquivo>& arquivos = TdmGerador::Arquivos();
+    const std::vector<DefinicaoArquivo>& arquivos = ArquivosDaRemessa();
     auto g = amostra.Gerador(arquivos);
     g->CriaCDSErros();
     g->GeraArquivos(arquivos);

@@ -16,11 +16,12 @@
 //                           floor reach the sample through it (default: the embedded engine)
 
 #include "cli/ApresentadorTerminal.h"
+#include "composicao/ModulosDados.h"
 #include "config/ambiente.h"
 #include "db/FbConexao.h"
-#include "db/ModulosDados.h"
 #include "db/TDM.h"
 #include "errors/apresentador.h"
+#include "files/arquivos.h"
 #include "generator/TdmGerador.h"
 
 #include <QCoreApplication>
@@ -180,7 +181,7 @@ Gravacao GravarExecucao(const QString& amostra)
         g.FiltroTela.DtFim = u"31.03.2024"_s;
         g.FiltroTela.EdCaminho = amostra + u"/gravacao/"_s;
         QDir().mkpath(g.FiltroTela.EdCaminho);
-        for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
+        for (const DefinicaoArquivo& a : ArquivosDaRemessa())
             g.mtbGerarArquivos.push_back({a.tipo, u"S"_s});
 
         static const QRegularExpression kCabecalho(uR"(^--############ \((\w+)\.xml.*\) ############$)"_s);
@@ -215,7 +216,7 @@ Gravacao GravarExecucao(const QString& amostra)
             primeiroComando = true;
         };
         // Each preparation timed on its own: the run prepares every file before it reads any.
-        std::vector<DefinicaoArquivo> arquivos = TdmGerador::Arquivos();
+        std::vector<DefinicaoArquivo> arquivos = ArquivosDaRemessa();
         for (DefinicaoArquivo& a : arquivos) {
             if (!a.preparar)
                 continue;

@@ -12,6 +12,7 @@
 #include "modelos.h"
 
 #include "cli/ComandoGerar.h"
+#include "files/arquivos.h"
 #include "generator/TdmGerador.h"
 
 #include <QCommandLineParser>
@@ -27,7 +28,7 @@ const QString kAlfabeto = u"0123456789 ,-=./abcEmpenhosLiquidacao\t+٣é"_s;
 QStringList Tipos()
 {
     QStringList tipos;
-    for (const tcero::DefinicaoArquivo& a : tcero::TdmGerador::Arquivos())
+    for (const tcero::DefinicaoArquivo& a : tcero::ArquivosDaRemessa())
         tipos << a.tipo;
     return tipos;
 }

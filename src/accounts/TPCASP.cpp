@@ -1,6 +1,6 @@
 #include "accounts/TPCASP.h"
 
-#include "db/DatabaseError.h"
+#include "errors/DatabaseError.h"
 
 #include "accounts/conta_corrente_ro.h"
 #include "errors/TceroError.h"

@@ -1,11 +1,11 @@
 #include "app/TAplicacao.h"
 
 #include "app/TFrmPrincipal.h"
+#include "composicao/ModulosDados.h"
 #include "config/interrupcao.h"
 #include "config/traducoes.h"
-#include "db/ModulosDados.h"
 #include "entities/TFrmEntidades.h"
-#include "errors/AppException.h"
+#include "errors/traducao/AppException.h"
 #include "errors/verificaAppException.h"
 #include "ui/common/ApresentadorQt.h"
 #include "ui/common/TDMImg.h"

@@ -1,6 +1,7 @@
 #include "app/TFrmPrincipal.h"
 
 #include "config/ambiente.h"
+#include "entities/TFrmEntidades.h"
 #include "format/mensagens.h"
 #include "ui/common/TDMImg.h"
 #include "ui/common/componentes.h"
@@ -99,6 +100,11 @@ protected:
 void DefinirJanelaEntidades(FabricaJanelaEntidades fabrica)
 {
     fabricaEntidades() = std::move(fabrica);
+}
+
+void RegistrarJanelaEntidades()
+{
+    DefinirJanelaEntidades([](QWidget* dono) -> std::unique_ptr<QDialog> { return std::make_unique<TFrmEntidades>(dono); });
 }
 
 TFrmPrincipal::TFrmPrincipal(QWidget* parent) : QMainWindow(parent)

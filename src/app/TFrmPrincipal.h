@@ -28,6 +28,8 @@ class TPainelBotao;
 /// "Entidades" shows nothing).
 using FabricaJanelaEntidades = std::function<std::unique_ptr<QDialog>(QWidget* owner)>;
 void DefinirJanelaEntidades(FabricaJanelaEntidades fabrica);
+/// Makes "Entidades" open the entities window (start-up calls it).
+void RegistrarJanelaEntidades();
 
 class TFrmPrincipal : public QMainWindow {
 public:

@@ -2,14 +2,15 @@
 
 #include "cli/ApresentadorTerminal.h"
 #include "cli/argumentos.h"
+#include "composicao/ModulosDados.h"
 #include "config/ambiente.h"
 #include "config/interrupcao.h"
 #include "db/FbConexao.h"
-#include "db/ModulosDados.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
-#include "errors/AppException.h"
 #include "errors/TceroError.h"
+#include "errors/traducao/AppException.h"
+#include "files/arquivos.h"
 #include "format/datas.h"
 #include "format/ret.h"
 #include "generator/TdmGerador.h"
@@ -49,7 +50,7 @@ struct Opcoes {
 QStringList TiposConhecidos()
 {
     QStringList tipos;
-    for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
+    for (const DefinicaoArquivo& a : ArquivosDaRemessa())
         tipos << a.tipo;
     return tipos;
 }
@@ -232,7 +233,7 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
         throw TceroError(QStringLiteral("Exercício inválido em CADCLI (MEXER): \"%1\".").arg(Mexer));
     const int ultimoDia = retorna_ultimo_dia_mes(static_cast<std::uint16_t>(o.mes.toInt()), static_cast<std::uint16_t>(Mexer.toInt()));
 
-    TdmGerador g(modulos.fd().FDCnx);
+    TdmGerador g(modulos.fd().FDCnx, ArquivosDaRemessa());
     g.FiltroTela.Mes = o.mes;
     g.FiltroTela.Mexer = Mexer;
     g.FiltroTela.DtIni = QStringLiteral("01.") + o.mes + QLatin1Char('.') + Mexer;
@@ -245,7 +246,7 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
     if (!QFileInfo(g.FiltroTela.EdCaminho).isDir())
         throw FileSystemError(QStringLiteral("Não é possível criar o diretório: ") + g.FiltroTela.EdCaminho);
 
-    for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
+    for (const DefinicaoArquivo& a : ArquivosDaRemessa())
         g.mtbGerarArquivos.push_back({a.tipo, o.arquivos.isEmpty() || o.arquivos.contains(a.tipo) ? QStringLiteral("S") : QStringLiteral("N")});
 
     BarraTerminal barra(saida, g, SaidaEhTerminal(saida));

@@ -3,12 +3,12 @@
 #include "accounts/IPCASP.h"
 #include "accounts/mascara.h"
 #include "cli/ApresentadorTerminal.h"
+#include "composicao/ModulosDados.h"
 #include "config/caminhos.h"
 #include "config/traducoes.h"
-#include "db/ModulosDados.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
-#include "errors/AppException.h"
+#include "errors/traducao/AppException.h"
 
 namespace tcero {
 

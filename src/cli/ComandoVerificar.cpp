@@ -2,8 +2,8 @@
 
 #include "cli/ApresentadorTerminal.h"
 #include "cli/argumentos.h"
+#include "composicao/ModulosDados.h"
 #include "db/ConexaoGerenciada.h"
-#include "db/ModulosDados.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
 #include "errors/TceroError.h"

@@ -1,8 +1,8 @@
 #include "cli/argumentos.h"
 
 #include "db/FbConexao.h"
-#include "errors/AppException.h"
 #include "errors/TceroError.h"
+#include "errors/traducao/AppException.h"
 
 #include <QDir>
 #include <QFileInfo>

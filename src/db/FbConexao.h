@@ -4,7 +4,7 @@
 // Brazilian conventions, and a batch helper. Every handle is move-only and released by its
 // destructor; a transaction that was not committed rolls back. Errors are DatabaseError.
 
-#include "db/DatabaseError.h"
+#include "errors/DatabaseError.h"
 #include "format/moeda.h"
 
 #include <QDate>

@@ -1,17 +1,13 @@
 #include "db/TDM.h"
 
-#include "accounts/TPCASP.h"
-#include "accounts/TPCASPDataVORB.h"
-#include "accounts/TdmPCASP.h"
-#include "accounts/mascara.h"
 #include "config/TIniFile.h"
 #include "config/ambiente.h"
 #include "config/caminhos.h"
 #include "db/TCadCli.h"
 #include "db/credenciais.h"
 #include "db/travas_entidade.h"
-#include "errors/AppException.h"
-#include "errors/causa_conexao.h"
+#include "errors/traducao/AppException.h"
+#include "errors/traducao/causa_conexao.h"
 #include "format/datas.h"
 #include "format/mensagens.h"
 #include "format/ret.h"
@@ -129,13 +125,8 @@ TDM::TDM()
     gDM = this;
     DefinirReconexao([this](int marca) { Reconectar(marca); });
     try {
-        const auto cliente = Conexao.Banco().Consultar(QStringLiteral("SELECT * FROM CADCLI"));
-        const QString mexer = cliente.empty() ? QString() : cliente.front()[QStringLiteral("mexer")];
-        const QString est = cliente.empty() ? QString() : cliente.front()[QStringLiteral("est")];
-        PCASP_OBJ = std::make_shared<TPCASP>(est, -1, std::make_shared<TPCASPDataVORB>(*this), mexer);
-        if (TdmPCASP* modulo = dmPCASP())
-            modulo->PCASP_OBJ = PCASP_OBJ;
-        DefinirMascaraPlano(CalcularMascaraPlano({est, mexer.toInt()}, PCASP_OBJ->GetEstadoUtilizaPlanoPadrao()));
+        // The first statement opens the connection, its before-connect step running first.
+        Conexao.Banco().Consultar(QStringLiteral("SELECT * FROM CADCLI"));
         CadCli = std::make_unique<TCadCli>(Conexao, -1);
     } catch (...) {
         DefinirReconexao(nullptr);

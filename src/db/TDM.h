@@ -18,10 +18,10 @@ class IPCASP;
 class TDM {
 public:
     /// Creates the module: opens Conexao with "SELECT * FROM CADCLI" (its before-connect step runs
-    /// first), builds the chart-of-accounts rules object for the client's state and exercise (also
-    /// handed to dmPCASP() when it exists), computes the account mask, and builds CadCli. Installs the reconnection routine of the error handler and makes
+    /// first) and builds CadCli. Installs the reconnection routine of the error handler and makes
     /// itself the instance DM() returns. Throws DatabaseError when the database cannot be opened
-    /// (after showing the documented message and requesting termination).
+    /// (after showing the documented message and requesting termination). The chart-of-accounts
+    /// rules object PCASP_OBJ is set by the start-up of the data modules (ModulosDados).
     TDM();
     ~TDM();
     TDM(const TDM&) = delete;

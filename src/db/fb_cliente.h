@@ -2,7 +2,7 @@
 // Internal to the database layer: the Firebird client library loaded at run time, and the
 // conversion of a Firebird status into DatabaseError. Only src/db includes this header.
 
-#include "db/DatabaseError.h"
+#include "errors/DatabaseError.h"
 
 #include <firebird/Interface.h>
 

@@ -1,9 +1,8 @@
 #include "entities/TFrmEntidades.h"
 
-#include "app/TFrmPrincipal.h"
 #include "db/TDM.h"
 #include "entities/entidades_tce.h"
-#include "errors/AppException.h"
+#include "errors/traducao/AppException.h"
 #include "ui/common/componentes.h"
 
 #include <QAbstractTableModel>
@@ -325,11 +324,6 @@ void TFrmEntidades::cdsEntidadeCODAUDESPSetText(const QString& texto)
 {
     if (const QModelIndex atual = DBGrid1->currentIndex(); atual.isValid())
         Gravar(atual.row(), colCodigoTce, texto);
-}
-
-void RegistrarJanelaEntidades()
-{
-    DefinirJanelaEntidades([](QWidget* dono) -> std::unique_ptr<QDialog> { return std::make_unique<TFrmEntidades>(dono); });
 }
 
 } // namespace tcero

@@ -64,7 +64,4 @@ private:
     TModeloEntidades* FModelo;
 };
 
-/// Makes the main window's "Entidades" open this window (start-up calls it).
-void RegistrarJanelaEntidades();
-
 } // namespace tcero

@@ -2,7 +2,7 @@
 
 #include "db/TDM.h"
 #include "entities/pesquisa_empresa.h"
-#include "errors/AppException.h"
+#include "errors/traducao/AppException.h"
 #include "ui/common/componentes.h"
 
 #include <QAbstractTableModel>

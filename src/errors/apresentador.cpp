@@ -11,10 +11,7 @@ class ApresentadorErroPadrao final : public IApresentador {
 public:
     TModalResult Apresentar(const Mensagem& mensagem) override
     {
-        QTextStream err(stderr);
-        QString texto = mensagem.texto;
-        texto.replace(QChar(13), QChar(10));
-        err << mensagem.titulo << ": " << texto << Qt::endl;
+        QTextStream(stderr) << mensagem.titulo << ": " << TextoExibido(mensagem.texto) << Qt::endl;
         return mensagem.botoes == TMsgDlgButtons(TMsgDlgBtn::mbOK) ? TModalResult::mrOk : TModalResult::mrNone;
     }
     void SolicitarEncerramento() override {}
@@ -27,6 +24,14 @@ std::unique_ptr<IApresentador>& apresentadorInstalado()
 }
 
 } // namespace
+
+QString TextoExibido(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QChar(13), QChar(10));
+    return t;
+}
 
 void InstalarApresentador(std::unique_ptr<IApresentador> apresentador)
 {

@@ -92,6 +92,9 @@ public:
     }
 };
 
+/// A message text as shown: every carriage return (and CR LF pair) becomes one line break.
+QString TextoExibido(const QString& texto);
+
 /// Installs the presenter used from now on (ownership passes here). Without one installed,
 /// messages go to standard error and questions are answered mrNone (nothing chosen).
 void InstalarApresentador(std::unique_ptr<IApresentador> apresentador);

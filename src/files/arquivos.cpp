@@ -1,6 +1,6 @@
 #include "files/arquivos.h"
 
-#include "balance/balancete_verificacao.h"
+#include "files/accounting/balancete_verificacao.h"
 #include "files/accounting/conc_bancaria.h"
 #include "files/accounting/lanc_contabil.h"
 #include "files/budget/empenhos.h"
@@ -10,9 +10,9 @@
 
 namespace tcero {
 
-std::vector<DefinicaoArquivo> ArquivosDaRemessa()
+const std::vector<DefinicaoArquivo>& ArquivosDaRemessa()
 {
-    return {
+    static const std::vector<DefinicaoArquivo> arquivos{
         ArquivoBalanceteVerificacao(),
         ArquivoLancContabil(),
         ArquivoConcBancaria(),
@@ -27,6 +27,7 @@ std::vector<DefinicaoArquivo> ArquivosDaRemessa()
         ArquivoRolObras(),
         ArquivoAcompanhamentoObras(),
     };
+    return arquivos;
 }
 
 } // namespace tcero

@@ -1,5 +1,6 @@
 #pragma once
-// The submission files in run order. Each file family adds its definitions here.
+// The submission files in run order, handed to the generation driver by whoever runs it (the
+// window, the command, the checks). Each file family adds its definitions here.
 
 #include "generator/TdmGerador.h"
 
@@ -7,7 +8,7 @@
 
 namespace tcero {
 
-/// Every file the run knows, in the documented order.
-std::vector<DefinicaoArquivo> ArquivosDaRemessa();
+/// Every file of the submission, in the documented order (built once).
+const std::vector<DefinicaoArquivo>& ArquivosDaRemessa();
 
 } // namespace tcero

@@ -7,7 +7,6 @@
 #include "db/TDM.h"
 #include "db/concorrencia.h"
 #include "errors/TceroError.h"
-#include "files/arquivos.h"
 #include "format/ret.h"
 #include "xml/TZavXmlSaxBuilder.h"
 
@@ -74,8 +73,8 @@ private:
 
 } // namespace
 
-TdmGerador::TdmGerador(ConexaoGerenciada& qryAux)
-    : FQryAux(qryAux)
+TdmGerador::TdmGerador(ConexaoGerenciada& qryAux, std::vector<DefinicaoArquivo> arquivos)
+    : FQryAux(qryAux), FArquivos(std::move(arquivos))
 {
 }
 
@@ -91,12 +90,6 @@ std::shared_ptr<IPCASP> TdmGerador::getPCASP_OBJ() const
     if (TDM* dm = DM(); dm && dm->PCASP_OBJ)
         return dm->PCASP_OBJ;
     throw TceroError(QStringLiteral("As regras do plano de contas (PCASP) não foram carregadas."));
-}
-
-const std::vector<DefinicaoArquivo>& TdmGerador::Arquivos()
-{
-    static const std::vector<DefinicaoArquivo> arquivos = ArquivosDaRemessa();
-    return arquivos;
 }
 
 QString TdmGerador::CaminhoLogErros()

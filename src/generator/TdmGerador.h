@@ -90,8 +90,10 @@ struct DefinicaoArquivo {
 
 class TdmGerador {
 public:
-    /// `qryAux` is the connection of the file queries (dmFD's FDCnx in the program).
-    explicit TdmGerador(ConexaoGerenciada& qryAux);
+    /// `qryAux` is the connection of the file queries (dmFD's FDCnx in the program); `arquivos`
+    /// the files GeraArquivos() runs, in run order (the submission's, ArquivosDaRemessa(), in the
+    /// program; none when the caller names the files of each run).
+    explicit TdmGerador(ConexaoGerenciada& qryAux, std::vector<DefinicaoArquivo> arquivos = {});
 
     TFiltroTela FiltroTela;
     /// SQL condition on the entity's court code, rebuilt by each file.
@@ -153,8 +155,8 @@ public:
     /// before it (waiting for it when it is not ready); nothing when it was not counted that way.
     std::optional<qint64> QuantidadeContada(const QString& tipo);
 
-    /// The kinds the run knows, in run order.
-    static const std::vector<DefinicaoArquivo>& Arquivos();
+    /// The files this driver was handed, in run order.
+    const std::vector<DefinicaoArquivo>& Arquivos() const { return FArquivos; }
 
     /// Selection check and grid update; false when the file is not selected or a stop was asked.
     bool EscreveStatusXML(const QString& AElemento, const QString& AArquivo, const QString& ACondicao, int ARegistros);
@@ -210,6 +212,7 @@ private:
     void ContarEmParalelo(const std::vector<DefinicaoArquivo>& arquivos);
 
     ConexaoGerenciada& FQryAux;
+    std::vector<DefinicaoArquivo> FArquivos;
     bool FParar = false;
     std::vector<LinhaStatus> FGerando;
     TabelaErros FErros;

@@ -1,5 +1,6 @@
 #include "verification/verificacao.h"
 
+#include "files/arquivos.h"
 #include "verification/remessa.h"
 
 #include <QDate>
@@ -607,7 +608,7 @@ private:
 
 const std::vector<DefinicaoArquivo>& TiposDaRemessa()
 {
-    return TdmGerador::Arquivos();
+    return ArquivosDaRemessa();
 }
 
 std::vector<Achado> VerificarRemessa(const ParametrosVerificacao& p, const DadosDaBase& base)

@@ -11,7 +11,7 @@
 #include "balance/TDmBalanceteAUDESP.h"
 #include "db/ConexaoGerenciada.h"
 #include "db/TCadCli.h"
-#include "errors/apresentador.h"
+#include "support/Filho.h"
 
 #include <QString>
 
@@ -21,51 +21,13 @@
 
 using namespace tcero;
 
-namespace {
-
-class JanelaNoTerminal final : public IJanelaAguarde {
-public:
-    explicit JanelaNoTerminal(bool& pausar) : FPausar(pausar) {}
-    void Rotulo(const QString&) override {}
-    void Progresso(int posicao, int maximo) override
-    {
-        std::cout << "PROGRESSO " << posicao << ' ' << maximo << std::endl;
-        if (!FPausar)
-            return;
-        FPausar = false;
-        std::cout << "PAUSA" << std::endl;
-        std::string linha;
-        std::getline(std::cin, linha);
-    }
-
-private:
-    bool& FPausar;
-};
-
-class ApresentadorFilho final : public IApresentador {
-public:
-    explicit ApresentadorFilho(bool pausar) : FPausar(pausar) {}
-    TModalResult Apresentar(const Mensagem& m) override
-    {
-        std::cout << "MENSAGEM " << m.texto.toStdString() << std::endl;
-        return TModalResult::mrOk;
-    }
-    void SolicitarEncerramento() override {}
-    std::unique_ptr<IJanelaAguarde> CriarAguarde() override { return std::make_unique<JanelaNoTerminal>(FPausar); }
-
-private:
-    bool FPausar;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc < 4) {
         std::cerr << "uso: balancete_filho LOCAL MES ENTIDADE [pausar]" << std::endl;
         return 2;
     }
-    InstalarApresentador(std::make_unique<ApresentadorFilho>(argc > 4 && std::string(argv[4]) == "pausar"));
+    teste::InstalarApresentadorDoFilho({teste::MensagensDoFilho::SaidaPadrao, true, argc > 4 && std::string(argv[4]) == "pausar"});
     try {
         DefinirMascaraPlano(CalcularMascaraPlano({QStringLiteral("RO"), 2024}, false));
         ConexaoGerenciada conexao(QStringLiteral("Conexao"));

@@ -3,7 +3,7 @@
 
 #include "balance/BalanceteTeste.h"
 
-#include <QProcess>
+#include "support/ProcessoFilho.h"
 
 using namespace tcero;
 using namespace tcero::teste;
@@ -12,79 +12,17 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 /// The helper process that recomputes one period of one entity.
-class Filho {
-public:
-    Filho(const QString& local, int mes, const QString& entidade, bool pausar)
-    {
-        QStringList argumentos{local, QString::number(mes), entidade};
-        if (pausar)
-            argumentos << u"pausar"_s;
-        FProcesso.start(QStringLiteral(TCERO_BALANCETE_FILHO), argumentos);
-    }
-
-    ~Filho()
-    {
-        if (FProcesso.state() != QProcess::NotRunning) {
-            FProcesso.kill();
-            FProcesso.waitForFinished(30000);
-        }
-    }
-
-    /// Waits until the helper printed `linha`; false after 120 s or when it ended first.
-    bool Esperar(const QByteArray& linha)
-    {
-        for (int i = 0; i < 1200; ++i) {
-            while (FProcesso.canReadLine()) {
-                const QByteArray lida = FProcesso.readLine().trimmed();
-                FSaida += lida + '\n';
-                if (lida == linha)
-                    return true;
-            }
-            if (FProcesso.state() == QProcess::NotRunning && !FProcesso.canReadLine())
-                return false;
-            FProcesso.waitForReadyRead(100);
-        }
-        return false;
-    }
-
-    void Matar()
-    {
-        FProcesso.kill();  // SIGKILL
-        FProcesso.waitForFinished(30000);
-    }
-
-    bool TerminouBem()
-    {
-        FProcesso.waitForFinished(120000);
-        FSaida += FProcesso.readAllStandardOutput();
-        return FProcesso.exitStatus() == QProcess::NormalExit && FProcesso.exitCode() == 0;
-    }
-
-    QProcess::ExitStatus Saida() const { return FProcesso.exitStatus(); }
-    QString Relato() { return QString::fromUtf8(FSaida + FProcesso.readAllStandardError()); }
-
-private:
-    QProcess FProcesso;
-    QByteArray FSaida;
-};
+ProcessoFilho Filho(const QString& local, int mes, const QString& entidade, bool pausar)
+{
+    return {QStringLiteral(TCERO_BALANCETE_FILHO), ComPausa({local, QString::number(mes), entidade}, pausar)};
+}
 
 class BalanceteEmOutroProcesso : public BalanceteTeste {
 protected:
-    /// The database as the helper reaches it: through the server when one runs (scripts/test
-    /// starts it), otherwise the file itself, which the embedded engine lets one process open at a
-    /// time.
-    QString Local() const
-    {
-        const QString servidor = qEnvironmentVariable("TCERO_FB_SERVIDOR");
-        return servidor.isEmpty() ? base.arquivoAno() : servidor + QLatin1Char(':') + base.arquivoAno();
-    }
+    /// The database as the helper reaches it.
+    QString Local() const { return LocalParaOutroProcesso(base); }
 
-    FbConexao Conectar() const
-    {
-        ParametrosConexao p = base.ParametrosAno();
-        p.local = Local();
-        return FbConexao(p);
-    }
+    FbConexao Conectar() const { return ConectarComoOutroProcesso(base); }
 
     static QStringList Todas(FbConexao& b)
     {
@@ -126,7 +64,7 @@ TEST_F(BalanceteEmOutroProcesso, MortoNoMeioDaGravacaoDeixaOMesComoEstava)
     conexao.Close();
 
     {
-        Filho filho(Local(), 4, u"1"_s, true);
+        ProcessoFilho filho = Filho(Local(), 4, u"1"_s, true);
         ASSERT_TRUE(filho.Esperar("PAUSA")) << filho.Relato().toStdString();
         filho.Matar();
         EXPECT_EQ(filho.Saida(), QProcess::CrashExit);
@@ -136,7 +74,7 @@ TEST_F(BalanceteEmOutroProcesso, MortoNoMeioDaGravacaoDeixaOMesComoEstava)
         EXPECT_EQ(Todas(depois), antes) << "the killed rebuild left nothing of its own";
     }
 
-    Filho outraVez(Local(), 4, u"1"_s, false);
+    ProcessoFilho outraVez = Filho(Local(), 4, u"1"_s, false);
     ASSERT_TRUE(outraVez.TerminouBem()) << outraVez.Relato().toStdString();
     FbConexao fim = Conectar();
     const QStringList depois = Todas(fim);

@@ -8,12 +8,12 @@
 // balance file of January, March and December are the documented ones (the sample at scale 3).
 
 #include "balance/BalanceteTeste.h"
-#include "balance/balancete_verificacao.h"
+#include "files/accounting/balancete_verificacao.h"
 
 #include "accounts/mascara.h"
+#include "composicao/ModulosDados.h"
 #include "config/ambiente.h"
 #include "db/ConexaoGerenciada.h"
-#include "db/ModulosDados.h"
 #include "db/TDM.h"
 #include "generator/TdmGerador.h"
 #include "support/AmostraTeste.h"

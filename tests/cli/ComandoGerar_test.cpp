@@ -1,6 +1,7 @@
 // The headless command: argument checks with their exit codes, and a run over a small month.
 
 #include "cli/ComandoGerar.h"
+#include "cli/ComandoTeste.h"
 #include "db/FbConexao.h"
 #include "support/AplicacaoGrafica.h"
 #include "support/BaseDeTeste.h"
@@ -21,37 +22,18 @@ using namespace tcero;
 
 namespace {
 
-class Comando : public ::testing::Test {
+class Comando : public teste::ComandoTeste {
 protected:
-    static void SetUpTestSuite() { teste::GarantirAplicacaoGrafica(); }  // the reports need fonts
-
     void SetUp() override
     {
-        base.Ano().Executar(QStringLiteral("INSERT INTO CADCLI (EMPRESA, EST, MEXER, CGC, CLNT1, ENDERE) "
-                                           "VALUES (1, 'RO', 2024, '04.092.706/0001-81', 'PREFEITURA MUNICIPAL DE EXEMPLO', 'RUA A, 1')"));
-        base.Ano().ExecutarLote(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (?, ?, ?)"),
-                                {{qint64(1), QStringLiteral("PREFEITURA"), QStringLiteral("101")},
-                                 {qint64(2), QStringLiteral("CÂMARA"), std::monostate{}}});
-        base.DefinirChave(QStringLiteral("Diretorio_Servidor"), base.pasta() + QStringLiteral("VORB_8/"));
+        ComandoTeste::SetUp();
         saida = base.pasta() + QStringLiteral("saida");
         QDir().mkpath(saida);
     }
 
-    int Executar(QStringList argumentos)
-    {
-        argumentos.prepend(QStringLiteral("gerar"));
-        argumentos.prepend(QStringLiteral("vorb-tcero"));
-        textoSaida.clear();
-        textoErro.clear();
-        QTextStream s(&textoSaida);
-        QTextStream e(&textoErro);
-        return ExecutarGerar(argumentos, s, e);
-    }
+    int Executar(QStringList argumentos) { return ComandoTeste::Executar("gerar", std::move(argumentos)); }
 
-    teste::BaseDeTeste base;
     QString saida;
-    QString textoSaida;
-    QString textoErro;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "accounts/IPCASP.h"
 #include "accounts/TdmPCASP.h"
 #include "cli/ComandoInfo.h"
-#include "db/ModulosDados.h"
+#include "composicao/ModulosDados.h"
 #include "db/TDM.h"
 #include "support/BaseDeTeste.h"
 

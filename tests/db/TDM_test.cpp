@@ -2,14 +2,14 @@
 // (re)opening, the messages and termination requests when something is missing, and the test
 // connection.
 
+#include "composicao/ModulosDados.h"
+#include "config/TIniFile.h"
 #include "config/ambiente.h"
 #include "db/TCadCli.h"
-#include "config/TIniFile.h"
-#include "db/ModulosDados.h"
 #include "db/TDM.h"
-#include "errors/Tratar_Erro.h"
-#include "errors/AppException.h"
 #include "errors/TceroError.h"
+#include "errors/traducao/AppException.h"
+#include "errors/traducao/Tratar_Erro.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"
 

@@ -1,8 +1,8 @@
 // Lifting and putting back the lock dates of the accounting entities (TABEMPRESA TRAVA and
 // TRAVADIARIO), against fresh year databases whose triggers honour the daily-journal lock.
 
-#include "db/DatabaseError.h"
 #include "db/TDM.h"
+#include "errors/DatabaseError.h"
 #include "errors/TceroError.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"

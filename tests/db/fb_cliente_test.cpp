@@ -1,8 +1,8 @@
 // Where the Firebird client library is looked for, and the message that names it when it is
 // missing.
 
-#include "db/DatabaseError.h"
 #include "db/fb_cliente.h"
+#include "errors/DatabaseError.h"
 
 #include <gtest/gtest.h>
 

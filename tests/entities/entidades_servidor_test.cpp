@@ -7,7 +7,7 @@
 // The save is held in the middle by a trigger added for the test: when TIPO_TCE changes it updates
 // a row that the test keeps locked in a transaction of its own.
 
-#include "db/ModulosDados.h"
+#include "composicao/ModulosDados.h"
 #include "entities/TFrmEntidades.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"

@@ -4,10 +4,9 @@
 // "salvando" and picks the type for the entity's row; "salvo" when the save returned. Messages go
 // to standard error.
 
-#include "config/ambiente.h"
-#include "db/ModulosDados.h"
+#include "composicao/ModulosDados.h"
 #include "entities/TFrmEntidades.h"
-#include "ui/common/ApresentadorQt.h"
+#include "support/Filho.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -16,20 +15,6 @@
 #include <cstdio>
 
 using namespace tcero;
-
-namespace {
-
-class ApresentadorErroPadrao final : public IApresentador {
-public:
-    TModalResult Apresentar(const Mensagem& m) override
-    {
-        QTextStream(stderr) << m.titulo << ": " << TextoExibido(m.texto) << Qt::endl;
-        return TModalResult::mrOk;
-    }
-    void SolicitarEncerramento() override { QTextStream(stderr) << "encerramento solicitado" << Qt::endl; }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,11 +25,8 @@ int main(int argc, char** argv)
         std::fputs("uso: tcero-filho-entidades PASTA_DO_PROGRAMA EMPRESA TEXTO_DA_ESPECIFICACAO\n", stderr);
         return 2;
     }
-    QString pasta = QString::fromLocal8Bit(argv[1]);
-    if (!pasta.endsWith(u'/'))
-        pasta += u'/';
-    DefinirPastaPrograma(pasta);
-    InstalarApresentador(std::make_unique<ApresentadorErroPadrao>());
+    teste::DefinirPastaDoPrograma(argv[1]);
+    teste::InstalarApresentadorDoFilho({teste::MensagensDoFilho::ErroPadrao});
     const QString empresa = QString::fromLocal8Bit(argv[2]);
     const QString texto = QString::fromUtf8(argv[3]);
 
@@ -61,11 +43,9 @@ int main(int argc, char** argv)
         return 3;
     }
     janela.DBGrid1->setCurrentIndex(janela.DBGrid1->model()->index(linha, TFrmEntidades::colEspecificacao));
-    std::fputs("salvando\n", stdout);
-    std::fflush(stdout);
+    teste::Marcar("salvando");
     janela.cdsEntidadeTIPO_TCENOMESetText(texto);
-    std::fputs("salvo\n", stdout);
-    std::fflush(stdout);
+    teste::Marcar("salvo");
     InstalarApresentador(nullptr);
     return 0;
 }

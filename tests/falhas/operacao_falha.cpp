@@ -13,16 +13,15 @@
 // standard error when the operation fails.
 
 #include "balance/TDmBalanceteAUDESP.h"
-#include "config/ambiente.h"
-#include "db/ModulosDados.h"
+#include "composicao/ModulosDados.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
 #include "entities/entidades_tce.h"
-#include "errors/apresentador.h"
 #include "files/accounting/conc_bancaria.h"
 #include "files/accounting/sequencia_sagres.h"
 #include "format/datas.h"
 #include "generator/TdmGerador.h"
+#include "support/Filho.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,23 +37,6 @@ using namespace tcero;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-class ApresentadorErroPadrao final : public IApresentador {
-public:
-    TModalResult Apresentar(const Mensagem& m) override
-    {
-        QTextStream(stderr) << m.titulo << ": " << m.texto << Qt::endl;
-        return TModalResult::mrOk;
-    }
-    void SolicitarEncerramento() override {}
-};
-
-void Marcar(const char* marca)
-{
-    std::fputs(marca, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 struct Periodo {
     QString exercicio;  // "2024"
@@ -77,7 +59,7 @@ Periodo PeriodoDoMes(const QString& mes)
 void Renumerar(const Periodo& p)
 {
     FbConexao& banco = DM()->Conexao.Banco();
-    Marcar("INICIO");
+    teste::Marcar("INICIO");
     AcertaSequenciaSAGRES(banco, p.inicio, p.fim, QString());
 }
 
@@ -89,7 +71,7 @@ void Conciliar(const Periodo& p)
     g.FiltroTela.DtIni = p.inicio;
     g.FiltroTela.DtFim = p.fim;
     const DefinicaoArquivo arquivo = ArquivoConcBancaria();
-    Marcar("INICIO");
+    teste::Marcar("INICIO");
     arquivo.preparar(g);
 }
 
@@ -99,14 +81,14 @@ void SalvarEntidade(const Periodo&)
     const FbLinha linha = conexao.Banco().Consultar(u"SELECT NOME, TIPO_TCE FROM TABEMPRESA WHERE EMPRESA = 1"_s).front();
     const FbValor antigo = ValorLido(linha, u"TIPO_TCE"_s);
     const qint64 novo = linha[u"TIPO_TCE"_s] == u"2"_s ? 99 : 2;
-    Marcar("INICIO");
+    teste::Marcar("INICIO");
     if (SalvarRelacionamento(conexao, {1, linha[u"NOME"_s], {{u"TIPO_TCE"_s, antigo, FbValor{novo}}}}) != ResultadoSalvamento::Salvo)
         throw DatabaseError(u"o salvamento da entidade não foi concluído"_s);
 }
 
 void Balancear(const Periodo& p)
 {
-    Marcar("INICIO");
+    teste::Marcar("INICIO");
     DmBalanceteAUDESP()->CALCULA_BALANCETE(p.mes.toInt(), 0, u"1"_s);
 }
 
@@ -148,15 +130,12 @@ int main(int argc, char** argv)
         std::fputs("operação desconhecida\n", stderr);
         return 2;
     }
-    QString pasta = QString::fromLocal8Bit(argv[1]);
-    if (!pasta.endsWith(u'/'))
-        pasta += u'/';
-    DefinirPastaPrograma(pasta);
-    InstalarApresentador(std::make_unique<ApresentadorErroPadrao>());
+    teste::DefinirPastaDoPrograma(argv[1]);
+    teste::InstalarApresentadorDoFilho({teste::MensagensDoFilho::ErroPadrao});
     try {
         ModulosDados modulos;
         operacao->second(PeriodoDoMes(argc == 4 ? QString::fromLatin1(argv[3]) : u"03"_s));
-        Marcar("FIM");
+        teste::Marcar("FIM");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -3,7 +3,7 @@
 // types 1, 2, 8 and 3, a workstation folder for the generated files, the message recorder and
 // the data modules; and a way to act on a modal dialog once it is shown.
 
-#include "db/ModulosDados.h"
+#include "composicao/ModulosDados.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"
 

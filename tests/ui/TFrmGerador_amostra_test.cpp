@@ -4,16 +4,17 @@
 // with problems and disabled again after a clean one, and "Verificar Remessa" over the run's folder.
 
 #include "cli/ComandoGerar.h"
+#include "composicao/ModulosDados.h"
 #include "config/ambiente.h"
-#include "db/ModulosDados.h"
 #include "db/TDM.h"
+#include "files/arquivos.h"
 #include "generator/TdmGerador.h"
 #include "support/AmostraTeste.h"
 #include "support/ApresentadorGravador.h"
 #include "support/ArquivoXmlTeste.h"
+#include "ui/JanelaDeTeste.h"
 #include "ui/generator/TFrmGerador.h"
 #include "verification/relatorio_verificacao.h"
-#include "ui/JanelaDeTeste.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,12 +112,12 @@ TEST_F(Amostra, JanelaGravaOsMesmosBytesQueOComando)
 
     const auto esperado = teste::ConteudoDaPasta(pastaComando);
     const auto obtido = teste::ConteudoDaPasta(pastaJanela);
-    ASSERT_EQ(esperado.size(), static_cast<qsizetype>(TdmGerador::Arquivos().size()) + 1) << "the files and the run's log";
+    ASSERT_EQ(esperado.size(), static_cast<qsizetype>(ArquivosDaRemessa().size()) + 1) << "the files and the run's log";
     EXPECT_TRUE(esperado.contains(u"LOG_ERROS.XML"_s));
     EXPECT_EQ(obtido.keys(), esperado.keys());
     for (auto it = esperado.begin(); it != esperado.end(); ++it)
         EXPECT_TRUE(obtido.value(it.key()) == it.value()) << it.key().toStdString();
-    EXPECT_EQ(janela->GridArquivos->model()->rowCount(), static_cast<int>(TdmGerador::Arquivos().size()));
+    EXPECT_EQ(janela->GridArquivos->model()->rowCount(), static_cast<int>(ArquivosDaRemessa().size()));
     EXPECT_EQ(janela->btnLog->isEnabled(), codigo == kSaidaComProblemas);
 }
 
@@ -125,7 +126,7 @@ TEST_F(Amostra, CancelarNoTerceiroArquivoTerminaDepoisDeleEDizOQueAPastaTem)
     AbrirJanela();
     const QString pasta = dir.path() + u"/saida/"_s;
     UsarPasta(pasta);
-    const auto& arquivos = TdmGerador::Arquivos();
+    const auto& arquivos = ArquivosDaRemessa();
     ASSERT_GE(arquivos.size(), 4u);
     const QString terceiro = arquivos[2].titulo;
 

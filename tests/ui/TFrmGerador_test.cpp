@@ -3,16 +3,17 @@
 // checked, "Imprimir Erros" after runs with and without problems, the print preview and the SQL
 // tab of the debug marker.
 
+#include "config/TIniFile.h"
 #include "config/ambiente.h"
 #include "config/caminhos.h"
-#include "config/TIniFile.h"
 #include "db/TDM.h"
 #include "db/concorrencia.h"
 #include "entities/TFrmPesquisaEmpresa.h"
 #include "entities/TfrmOpenDiretorio.h"
+#include "files/arquivos.h"
+#include "ui/JanelaDeTeste.h"
 #include "ui/common/componentes.h"
 #include "ui/generator/TFrmGerador.h"
-#include "ui/JanelaDeTeste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -219,7 +220,7 @@ TEST_F(Gerador, CaixasDeGrupoEMarcarTodos)
     EXPECT_EQ(gerar, (QStringList{u"RolObras"_s, u"AcompanhamentoObras"_s}));
     EXPECT_EQ(j->GTodos->maximum(), 13);
     QStringList conhecidos;
-    for (const DefinicaoArquivo& a : TdmGerador::Arquivos())
+    for (const DefinicaoArquivo& a : ArquivosDaRemessa())
         conhecidos << a.tipo;
     for (const SelecaoArquivo& s : j->dmGerador->mtbGerarArquivos) {
         if (!conhecidos.contains(s.Arquivo)) {

@@ -4,16 +4,17 @@
 // report's print preview and the entities window. Usage: tcero-capturas PASTA_DA_AMOSTRA PASTA_DAS_IMAGENS
 // (scripts/screenshots runs it under Xvfb).
 
-#include "app/TFrmFundo.h"
 #include "app/TFrmPrincipal.h"
+#include "composicao/ModulosDados.h"
 #include "config/ambiente.h"
 #include "config/traducoes.h"
-#include "db/ModulosDados.h"
 #include "entities/TFrmEntidades.h"
 #include "entities/TFrmPesquisaEmpresa.h"
+#include "files/arquivos.h"
 #include "generator/TdmGerador.h"
 #include "ui/common/ApresentadorQt.h"
 #include "ui/common/TDMImg.h"
+#include "ui/common/TFrmFundo.h"
 #include "ui/common/componentes.h"
 #include "ui/generator/TFrmGerador.h"
 
@@ -119,7 +120,7 @@ int main(int argc, char** argv)
     gerador->edEmpresaExit();
 
     // The grid while the last file is being filled: rows 0, 1 and 3 above, 2 on the last.
-    const QString ultimo = TdmGerador::Arquivos().back().titulo;
+    const QString ultimo = ArquivosDaRemessa().back().titulo;
     bool capturado = false;
     QTimer vigia;
     vigia.setInterval(0);

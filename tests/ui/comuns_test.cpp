@@ -2,13 +2,13 @@
 // wait port, the Qt presenter's boxes (titles, icons, buttons in Portuguese, default buttons, line
 // breaks) and Qt's Brazilian Portuguese texts.
 
-#include "app/TFrmFundo.h"
 #include "cli/ApresentadorTerminal.h"
 #include "errors/TceroError.h"
 #include "errors/aguarde.h"
+#include "ui/JanelaDeTeste.h"
 #include "ui/common/ApresentadorQt.h"
 #include "ui/common/TFrmAguarde.h"
-#include "ui/JanelaDeTeste.h"
+#include "ui/common/TFrmFundo.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "files/contracts/contratos.h"
 
 #include "db/FbConexao.h"
+#include "errors/traducao/AppException.h"
 #include "files/registro.h"
-#include "errors/AppException.h"
 #include "format/datas.h"
 #include "format/ret.h"
 

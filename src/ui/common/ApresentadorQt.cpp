@@ -55,14 +55,6 @@ const char* const kResposta = "tcero_resposta";
 
 } // namespace
 
-QString TextoExibido(const QString& texto)
-{
-    QString t = texto;
-    t.replace(u"\r\n"_s, u"\n"_s);
-    t.replace(QChar(13), QChar(10));
-    return t;
-}
-
 std::unique_ptr<QMessageBox> CriarCaixaMensagem(const Mensagem& mensagem, QWidget* pai)
 {
     auto caixa = std::make_unique<QMessageBox>(iconeDe(mensagem.tipo), mensagem.titulo, TextoExibido(mensagem.texto),

@@ -32,7 +32,4 @@ std::unique_ptr<QMessageBox> CriarCaixaMensagem(const Mensagem& mensagem, QWidge
 /// The answer of a box made by CriarCaixaMensagem after it closed.
 TModalResult RespostaDaCaixa(const QMessageBox& caixa);
 
-/// A message text as shown: every carriage return (and CR LF pair) becomes one line break.
-QString TextoExibido(const QString& texto);
-
 } // namespace tcero

@@ -1,17 +1,18 @@
 #include "ui/generator/TFrmGerador.h"
 
-#include "app/TFrmFundo.h"
 #include "config/caminhos.h"
 #include "db/TDM.h"
 #include "entities/TFrmPesquisaEmpresa.h"
 #include "entities/TfrmOpenDiretorio.h"
 #include "entities/regras_diretorio.h"
-#include "errors/AppException.h"
 #include "errors/TceroError.h"
+#include "errors/traducao/AppException.h"
+#include "files/arquivos.h"
 #include "format/mensagens.h"
 #include "generator/regras_gerador.h"
 #include "report/RenderizadorRelatorioErros.h"
 #include "ui/common/TDMImg.h"
+#include "ui/common/TFrmFundo.h"
 #include "ui/common/componentes.h"
 #include "verification/relatorio_verificacao.h"
 
@@ -159,7 +160,7 @@ TFrmGerador::TFrmGerador(QWidget* parent) : QWidget(parent)
         throw TceroError(u"A janela do gerador precisa das conexões com a base de dados."_s);
     setObjectName(u"FrmGerador"_s);
     setWindowTitle(u"Gerador de Arquivos XML"_s);
-    dmGerador = std::make_unique<TdmGerador>(dmFD()->FDCnx);
+    dmGerador = std::make_unique<TdmGerador>(dmFD()->FDCnx, ArquivosDaRemessa());
     FModelo = new TModeloStatus(this);
 
     auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "accounts/TPCASP.h"
 #include "accounts/TPCASPDataVORB.h"
+#include "files/arquivos.h"
 #include "format/datas.h"
 
 #include <QDir>
@@ -129,7 +130,7 @@ QString ContabilTeste::TravaDiario(qint64 empresa)
 void ContabilTeste::Selecionar(std::initializer_list<const char*> tipos)
 {
     g.mtbGerarArquivos.clear();
-    for (const DefinicaoArquivo& a : TdmGerador::Arquivos()) {
+    for (const DefinicaoArquivo& a : ArquivosDaRemessa()) {
         const bool escolhido = std::any_of(tipos.begin(), tipos.end(), [&](const char* t) { return a.tipo == QString::fromLatin1(t); });
         g.mtbGerarArquivos.push_back({a.tipo, escolhido ? u"S"_s : u"N"_s});
     }

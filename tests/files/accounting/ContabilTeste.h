@@ -5,6 +5,7 @@
 
 #include "db/ConexaoGerenciada.h"
 #include "db/FbConexao.h"
+#include "files/arquivos.h"
 #include "generator/TdmGerador.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"
@@ -54,7 +55,7 @@ protected:
     std::optional<FbConexao> banco;   // fixtures and checks
     ConexaoGerenciada conexao{QStringLiteral("qryAux")};
     ConexaoGerenciada catalogo{QStringLiteral("ConexaoPCASP")};
-    TdmGerador g{conexao};
+    TdmGerador g{conexao, ArquivosDaRemessa()};
     QString saida;
     GravadorInstalado gravador;
     std::vector<QString> memo;

@@ -8,6 +8,7 @@
 #include "accounts/TPCASPDataVORB.h"
 #include "db/ConexaoGerenciada.h"
 #include "files/accounting/conta_corrente_tag.h"
+#include "files/arquivos.h"
 #include "format/ret.h"
 #include "support/AmostraTeste.h"
 #include "support/ArquivoXmlTeste.h"
@@ -70,7 +71,7 @@ TEST(LancContabilNaAmostra, MesmosBytesQueUmaConsultaPorGrupo)
     catalogo.Params().local = dir.filePath(u"VORB_8/TABDEF/TCE_PCASP.FDB"_s);
     catalogo.Params().aparaChar = false;
     auto pcasp = std::make_shared<TPCASP>(u"RO"_s, -1, std::make_shared<TPCASPDataVORB>(conexao, catalogo), u"2024"_s);
-    TdmGerador g(conexao);
+    TdmGerador g(conexao, ArquivosDaRemessa());
     g.DefinirPCASP(pcasp);
     const QString saida = dir.filePath(u"saida"_s) + QLatin1Char('/');
     QDir().mkpath(saida);

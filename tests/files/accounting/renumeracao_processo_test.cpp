@@ -7,7 +7,7 @@
 
 #include "files/accounting/ContabilTeste.h"
 
-#include <QProcess>
+#include "support/ProcessoFilho.h"
 
 #include <set>
 
@@ -18,82 +18,18 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 /// The helper process that renumbers one period.
-class Filho {
-public:
-    Filho(const QString& local, const QString& ini, const QString& fim, bool pausar)
-    {
-        QStringList argumentos{local, ini, fim};
-        if (pausar)
-            argumentos << u"pausar"_s;
-        FProcesso.start(QStringLiteral(TCERO_RENUMERACAO_FILHO), argumentos);
-    }
-
-    ~Filho()
-    {
-        if (FProcesso.state() != QProcess::NotRunning) {
-            FProcesso.kill();
-            FProcesso.waitForFinished(30000);
-        }
-    }
-
-    /// Waits until the helper printed `linha`; false after 120 s or when it ended first.
-    bool Esperar(const QByteArray& linha)
-    {
-        for (int i = 0; i < 1200; ++i) {
-            while (FProcesso.canReadLine()) {
-                const QByteArray lida = FProcesso.readLine().trimmed();
-                FSaida += lida + '\n';
-                if (lida == linha)
-                    return true;
-            }
-            if (FProcesso.state() == QProcess::NotRunning && !FProcesso.canReadLine())
-                return false;
-            FProcesso.waitForReadyRead(100);
-        }
-        return false;
-    }
-
-    void Continuar() { FProcesso.write("\n"); }
-
-    void Matar()
-    {
-        FProcesso.kill();  // SIGKILL
-        FProcesso.waitForFinished(30000);
-    }
-
-    bool TerminouBem()
-    {
-        FProcesso.waitForFinished(120000);
-        FSaida += FProcesso.readAllStandardOutput();
-        return FProcesso.exitStatus() == QProcess::NormalExit && FProcesso.exitCode() == 0;
-    }
-
-    QProcess::ExitStatus Saida() const { return FProcesso.exitStatus(); }
-    QString Relato() { return QString::fromUtf8(FSaida + FProcesso.readAllStandardError()); }
-
-private:
-    QProcess FProcesso;
-    QByteArray FSaida;
-};
+ProcessoFilho Filho(const QString& local, const QString& ini, const QString& fim, bool pausar)
+{
+    return {QStringLiteral(TCERO_RENUMERACAO_FILHO), ComPausa({local, ini, fim}, pausar)};
+}
 
 class RenumeracaoEmOutroProcesso : public ContabilTeste {
 protected:
-    /// The database as the helper reaches it: through the server when one runs (scripts/test
-    /// starts it), otherwise the file itself, which the embedded engine lets one process open at a
-    /// time.
-    QString Local() const
-    {
-        const QString servidor = qEnvironmentVariable("TCERO_FB_SERVIDOR");
-        return servidor.isEmpty() ? base.arquivoAno() : servidor + QLatin1Char(':') + base.arquivoAno();
-    }
+    /// The database as the helper reaches it.
+    QString Local() const { return LocalParaOutroProcesso(base); }
     bool PeloServidor() const { return !qEnvironmentVariableIsEmpty("TCERO_FB_SERVIDOR"); }
 
-    FbConexao Conectar() const
-    {
-        ParametrosConexao p = base.ParametrosAno();
-        p.local = Local();
-        return FbConexao(p);
-    }
+    FbConexao Conectar() const { return ConectarComoOutroProcesso(base); }
 };
 
 } // namespace
@@ -107,7 +43,7 @@ TEST_F(RenumeracaoEmOutroProcesso, MortoNoMeioDeixaNumerosETravasComoEstavamEAPr
     conexao.Close();
 
     {
-        Filho filho(Local(), u"01.03.2024"_s, u"31.03.2024"_s, true);
+        ProcessoFilho filho = Filho(Local(), u"01.03.2024"_s, u"31.03.2024"_s, true);
         ASSERT_TRUE(filho.Esperar("PAUSA")) << filho.Relato().toStdString();
         // Locks lifted and 5000 rows renumbered, not committed: another user sees nothing of it.
         if (PeloServidor()) {
@@ -129,7 +65,7 @@ TEST_F(RenumeracaoEmOutroProcesso, MortoNoMeioDeixaNumerosETravasComoEstavamEAPr
         EXPECT_EQ(depois.Consultar(u"SELECT COUNT(SEQ_SAGRES) FROM CONDIA_TCE"_s)[0][0], u"0"_s) << "no number of the killed run remains";
     }
 
-    Filho outraVez(Local(), u"01.03.2024"_s, u"31.03.2024"_s, false);
+    ProcessoFilho outraVez = Filho(Local(), u"01.03.2024"_s, u"31.03.2024"_s, false);
     ASSERT_TRUE(outraVez.TerminouBem()) << outraVez.Relato().toStdString();
     FbConexao fim = Conectar();
     const auto travas = fim.Consultar(u"SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA ORDER BY EMPRESA"_s);
@@ -149,9 +85,9 @@ TEST_F(RenumeracaoEmOutroProcesso, DuasRenumeracoesAoMesmoTempoNuncaDividemNumer
 
     // March stops after its first batch; February, started meanwhile, waits for the entities
     // March holds and renumbers once March committed.
-    Filho marco(Local(), u"01.03.2024"_s, u"31.03.2024"_s, true);
+    ProcessoFilho marco = Filho(Local(), u"01.03.2024"_s, u"31.03.2024"_s, true);
     ASSERT_TRUE(marco.Esperar("PAUSA")) << marco.Relato().toStdString();
-    Filho fevereiroFilho(Local(), u"01.02.2024"_s, u"29.02.2024"_s, false);
+    ProcessoFilho fevereiroFilho = Filho(Local(), u"01.02.2024"_s, u"29.02.2024"_s, false);
     ASSERT_TRUE(fevereiroFilho.Esperar("AGUARDANDO")) << fevereiroFilho.Relato().toStdString();
     marco.Continuar();
     ASSERT_TRUE(marco.TerminouBem()) << marco.Relato().toStdString();

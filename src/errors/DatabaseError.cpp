@@ -1,4 +1,4 @@
-#include "db/DatabaseError.h"
+#include "errors/DatabaseError.h"
 
 #include <algorithm>
 

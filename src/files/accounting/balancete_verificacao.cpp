@@ -1,4 +1,4 @@
-#include "balance/balancete_verificacao.h"
+#include "files/accounting/balancete_verificacao.h"
 
 #include "balance/TDmBalanceteAUDESP.h"
 #include "db/FbConexao.h"

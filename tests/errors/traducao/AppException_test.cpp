@@ -1,6 +1,6 @@
-#include "errors/AppException.h"
+#include "errors/traducao/AppException.h"
 
-#include "db/DatabaseError.h"
+#include "errors/DatabaseError.h"
 #include "errors/TceroError.h"
 #include "support/ApresentadorGravador.h"
 

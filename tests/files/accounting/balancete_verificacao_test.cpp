@@ -4,7 +4,7 @@
 // of the court code recomputed and written; the stored rows and the file of a month.
 
 #include "balance/BalanceteTeste.h"
-#include "balance/balancete_verificacao.h"
+#include "files/accounting/balancete_verificacao.h"
 
 #include "errors/TceroError.h"
 #include "format/datas.h"

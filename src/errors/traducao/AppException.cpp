@@ -1,7 +1,7 @@
-#include "errors/AppException.h"
+#include "errors/traducao/AppException.h"
 
 #include "config/ambiente.h"
-#include "db/DatabaseError.h"
+#include "errors/DatabaseError.h"
 #include "errors/TceroError.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "errors/Tratar_Erro.h"
+#include "errors/traducao/Tratar_Erro.h"
 
 #include "config/ambiente.h"
-#include "errors/AppException.h"
 #include "errors/apresentador.h"
+#include "errors/traducao/AppException.h"
 
 #include <limits>
 

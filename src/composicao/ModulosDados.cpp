@@ -1,14 +1,18 @@
-#include "db/ModulosDados.h"
+#include "composicao/ModulosDados.h"
 
 #include "accounts/IPCASP.h"
+#include "accounts/TPCASP.h"
+#include "accounts/TPCASPDataVORB.h"
 #include "accounts/TdmPCASP.h"
+#include "accounts/mascara.h"
 #include "balance/TDmBalanceteAUDESP.h"
 #include "config/TIniFile.h"
 #include "config/caminhos.h"
 #include "config/interrupcao.h"
 #include "db/LeitorSuporteErroBanco.h"
+#include "db/TCadCli.h"
 #include "db/TDM.h"
-#include "errors/AppException.h"
+#include "errors/traducao/AppException.h"
 
 namespace tcero {
 
@@ -22,12 +26,35 @@ void CarregarContatoSuporte()
     DefinirContatoSuporte(std::move(contato));
 }
 
+namespace {
+
+// The chart-of-accounts rules for the client's state and exercise, shared by DM and dmPCASP, and
+// the account mask computed from them.
+void LigarPlanoDeContas(TDM& dm, TdmPCASP& pcasp)
+{
+    const QString est = dm.CadCli->Estado();
+    const QString mexer = dm.CadCli->Exercicio();
+    dm.PCASP_OBJ = std::make_shared<TPCASP>(est, -1, std::make_shared<TPCASPDataVORB>(dm), mexer);
+    pcasp.PCASP_OBJ = dm.PCASP_OBJ;
+    DefinirMascaraPlano(CalcularMascaraPlano({est, mexer.toInt()}, dm.PCASP_OBJ->GetEstadoUtilizaPlanoPadrao()));
+}
+
+} // namespace
+
 ModulosDados::ModulosDados()
 {
     CarregarContatoSuporte();
     DefinirLeitorSuporteErro(std::make_unique<LeitorSuporteErroBanco>());
     FPCASP = std::make_unique<TdmPCASP>();
     FDM = std::make_unique<TDM>();
+    try {
+        LigarPlanoDeContas(*FDM, *FPCASP);
+    } catch (...) {
+        // The rules object reads through DM: it goes before DM does.
+        FPCASP->PCASP_OBJ.reset();
+        FDM->PCASP_OBJ.reset();
+        throw;
+    }
     FFD = std::make_unique<TdmFD>();
     FBalancete = std::make_unique<TDmBalanceteAUDESP>(FDM->Conexao, *FDM->CadCli);
     InstalarPedidoDeInterrupcao();  // after the engine's own handlers, installed at the first attachment

@@ -1,4 +1,4 @@
-#include "app/TFrmFundo.h"
+#include "ui/common/TFrmFundo.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
-#include "errors/causa_conexao.h"
+#include "errors/traducao/causa_conexao.h"
 
 #include "config/GravacaoAtomica.h"
-#include "db/DatabaseError.h"
+#include "errors/DatabaseError.h"
 
 #include <cerrno>
 

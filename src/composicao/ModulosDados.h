@@ -1,9 +1,10 @@
 #pragma once
-// Start-up of the database side, in the documented order: the error handler's settings and its
-// database reader, the chart-of-accounts module dmPCASP, then the data module DM (year and
-// catalogue databases, rules object, account mask, client parameters), then dmFD, then the
-// trial-balance module DmBalanceteAUDESP (on DM's connection). Owns the modules until destroyed;
-// DM(), dmFD() and DmBalanceteAUDESP() reach them meanwhile.
+// Start-up of the database side, in the documented order, and the one place that wires its modules
+// together: the error handler's settings and its database reader, the chart-of-accounts module
+// dmPCASP, then the data module DM (year and catalogue databases, client parameters) with the
+// chart-of-accounts rules object and the account mask for the client's state and exercise, then
+// dmFD, then the trial-balance module DmBalanceteAUDESP (on DM's connection). Owns the modules
+// until destroyed; DM(), dmFD() and DmBalanceteAUDESP() reach them meanwhile.
 
 #include <memory>
 
