@@ -107,7 +107,8 @@ iniciar_programa
 esperar_janela '^VORB 8\.0 - MÓDULO TCE-RO' 60
 sleep 1
 teclas Return
-sleep 2
+# The generator shows no title of its own: it is given time to open before the keys go to it.
+sleep 3
 geometria_cabe "a janela principal com o gerador aberto"
 [[ ! -e "$raiz/001" && ! -e "$raiz/999" ]] || falha "abrir o gerador criou pastas: $(ls "$raiz")"
 
