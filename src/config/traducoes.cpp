@@ -17,14 +17,25 @@ QStringList PastasDasTraducoesQt()
     return {PastaPrograma() + u"translations"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
 }
 
-QString ArquivoDasTraducoesQt()
+namespace {
+
+// Loads Qt's Brazilian Portuguese texts into `tradutor` from the first folder that has them; the
+// file loaded, empty when none has.
+QString CarregarPortugues(QTranslator& tradutor)
 {
-    QTranslator tradutor;
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     for (const QString& pasta : PastasDasTraducoesQt())
         if (tradutor.load(brasil, u"qtbase"_s, u"_"_s, pasta))
             return tradutor.filePath();
     return {};
+}
+
+} // namespace
+
+QString ArquivoDasTraducoesQt()
+{
+    QTranslator tradutor;
+    return CarregarPortugues(tradutor);
 }
 
 QString CarregarTraducoesQt()
@@ -34,15 +45,10 @@ QString CarregarTraducoesQt()
     if (!app)
         return {};
     auto tradutor = std::make_unique<QTranslator>(app);
-    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    for (const QString& pasta : PastasDasTraducoesQt()) {
-        if (tradutor->load(brasil, u"qtbase"_s, u"_"_s, pasta)) {
-            const QString arquivo = tradutor->filePath();
-            QCoreApplication::installTranslator(tradutor.release());
-            return arquivo;
-        }
-    }
-    return {};
+    const QString arquivo = CarregarPortugues(*tradutor);
+    if (!arquivo.isEmpty())
+        QCoreApplication::installTranslator(tradutor.release());
+    return arquivo;
 }
 
 QString AvisoSemTraducoesQt()

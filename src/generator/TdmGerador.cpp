@@ -395,9 +395,9 @@ QString PastaAutomatica(const QString& VarLocalServidor, const QString& empresa,
 
 QString CriarPastaAutomatica(const QString& VarLocalServidor, const QString& empresa, const QString& Mexer, const QString& Mes)
 {
-    const QString UG = empresa.trimmed().isEmpty() ? QStringLiteral("999") : empresa;
     const QString pasta = PastaAutomatica(VarLocalServidor, empresa, Mexer, Mes);
-    for (const QString& nivel : {VarLocalServidor, VarLocalServidor + Ret(QStringLiteral("N"), UG, 3), pasta})
+    const QString pastaEntidade = QFileInfo(QDir::cleanPath(pasta)).path();
+    for (const QString& nivel : {VarLocalServidor, pastaEntidade, pasta})
         if (!QFileInfo(nivel).isDir())
             QDir().mkdir(nivel);
     return pasta;
