@@ -6,10 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -19,6 +24,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -32,14 +38,45 @@ namespace {
 // The few system calls the writer needs, one version per host.
 #ifdef Q_OS_WIN
 
+const wchar_t* Largo(const QString& texto) { return reinterpret_cast<const wchar_t*>(texto.utf16()); }
+
+/// The errno that says what a Windows error code says (the messages are made from errno).
+int ErroPosix(DWORD codigo)
+{
+    switch (codigo) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return ENOENT;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    default: return EACCES;
+    }
+}
+
+/// The temporary file is opened without any sharing, FILE_SHARE_DELETE included, and stays open
+/// until it has its final name: meanwhile no other process (nor another handle of this one) can
+/// open, move or delete it; DeleteFile fails with a sharing violation. That is how the cleanup of
+/// abandoned temporary files tells a live one. DELETE access lets the writer move the file into
+/// place through this handle (FecharESubstituir).
 int AbrirExclusivo(const QString& caminho)
 {
-    int fd = -1;
-    const int erro = _wsopen_s(&fd, reinterpret_cast<const wchar_t*>(caminho.utf16()),
-                               _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYRW, _S_IREAD | _S_IWRITE);
-    if (erro != 0)
-        errno = erro;
-    return erro == 0 ? fd : -1;
+    const HANDLE h = CreateFileW(Largo(caminho), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = ErroPosix(GetLastError());
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        DeleteFileW(Largo(caminho));
+        errno = EMFILE;
+    }
+    return fd;
 }
 
 long long GravarBloco(int fd, const char* dados, long long tamanho)
@@ -50,21 +87,39 @@ long long GravarBloco(int fd, const char* dados, long long tamanho)
 
 bool Sincronizar(int fd) { return _commit(fd) == 0; }
 bool Fechar(int fd) { return _close(fd) == 0; }
-void Remover(const QString& caminho) { _wunlink(reinterpret_cast<const wchar_t*>(caminho.utf16())); }
+void Remover(const QString& caminho) { DeleteFileW(Largo(caminho)); }
 void CopiarPermissoes(int, const QString&) {}
 
-bool Substituir(const QString& temporario, const QString& destino)
+/// Nothing to lock: the open handle, which shares nothing, protects the file.
+int Travar(int)
 {
-    if (MoveFileExW(reinterpret_cast<const wchar_t*>(temporario.utf16()), reinterpret_cast<const wchar_t*>(destino.utf16()),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    switch (GetLastError()) {
-    case ERROR_DISK_FULL: errno = ENOSPC; break;
-    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
-    default: errno = EACCES; break;
-    }
-    return false;
+    errno = ENOLCK;
+    return -1;
 }
+bool AindaNaPasta(int) { return true; }
+
+/// Moves the open file into place through its own handle, then closes it: the file is never
+/// closed under its temporary name, where another process could take it for abandoned.
+bool FecharESubstituir(int fd, const QString&, const QString& destino)
+{
+    const std::wstring nome = QDir::toNativeSeparators(QFileInfo(destino).absoluteFilePath()).toStdWString();
+    std::vector<char> bloco(sizeof(FILE_RENAME_INFO) + nome.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(bloco.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(nome.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, nome.data(), info->FileNameLength);
+    const bool movido = SetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), FileRenameInfo, info,
+                                                   static_cast<DWORD>(bloco.size()));
+    const int erro = movido ? 0 : ErroPosix(GetLastError());
+    const bool fechado = Fechar(fd);
+    if (!movido)
+        errno = erro;
+    return movido && fechado;
+}
+
+/// A live temporary file is open without sharing (AbrirExclusivo), so deleting it fails.
+bool RemoverSeAbandonado(const QString& caminho) { return DeleteFileW(Largo(caminho)) != 0; }
 
 void SincronizarPasta(const QString&) {}
 
@@ -104,10 +159,60 @@ void CopiarPermissoes(int fd, const QString& destino)
         ::fchmod(fd, atual.st_mode & 07777);
 }
 
-bool Substituir(const QString& temporario, const QString& destino)
+/// Locks the temporary file for its writer with flock, whose lock belongs to the open file: any
+/// other open of it, in this process or another, cannot take the lock while the writer holds it.
+/// Returns a second descriptor that keeps the lock after the writing descriptor is closed; -1 with
+/// errno EWOULDBLOCK when another open holds the lock, -1 with another errno when the file system
+/// has no such locks (the cleanup can then take none either, and leaves every file alone).
+int Travar(int fd)
+{
+    int resultado;
+    do
+        resultado = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (resultado != 0 && errno == EINTR);
+    return resultado == 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+/// Whether the file still has a name (a cleanup did not remove it).
+bool AindaNaPasta(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_nlink > 0;
+}
+
+/// Closes the writing descriptor (its errors count: some file systems report them there) and
+/// renames the file into place; the lock, held by the second descriptor, lasts until then.
+bool FecharESubstituir(int fd, const QString& temporario, const QString& destino)
 {
     // rename() replaces a symbolic link itself, never its target.
-    return ::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) == 0;
+    return Fechar(fd) && ::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) == 0;
+}
+
+/// A descriptor closed when it goes out of scope.
+struct Descritor {
+    int fd;
+    ~Descritor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+/// Removes the file only when this process can take its lock at once: a writer at work holds it.
+/// The name must still lead to the file locked (a writer that finished moved that file away).
+bool RemoverSeAbandonado(const QString& caminho)
+{
+    const QByteArray nome = QFile::encodeName(caminho);
+    const Descritor arquivo{::open(nome.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY)};
+    struct stat aberto {};
+    struct stat naPasta {};
+    if (arquivo.fd < 0 || ::fstat(arquivo.fd, &aberto) != 0 || !S_ISREG(aberto.st_mode))
+        return false;
+    if (::flock(arquivo.fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    if (::lstat(nome.constData(), &naPasta) != 0 || naPasta.st_dev != aberto.st_dev || naPasta.st_ino != aberto.st_ino)
+        return false;
+    return ::unlink(nome.constData()) == 0;
 }
 
 /// A file without a name in the destination's folder: a process killed before the file is
@@ -158,7 +263,43 @@ QString NomeTemporario(const QString& destino)
         + QString::number(QRandomGenerator::global()->generate() % 0x1000000u, 16);
 }
 
+/// Whether `nome` is one NomeTemporario gives: a dot, a file name, ".tmp-" and 1 to 6 hex digits.
+bool NomeDeTemporario(const QString& nome)
+{
+    static const QRegularExpression padrao(u"^\\..+\\.tmp-[0-9a-f]{1,6}$"_s, QRegularExpression::DotMatchesEverythingOption);
+    return padrao.match(nome).hasMatch();
+}
+
+std::atomic<bool>& TemporarioAnonimoPermitido()
+{
+    static std::atomic<bool> permitido{true};
+    return permitido;
+}
+
+int AbrirAnonimoSePermitido(const QString& pasta)
+{
+    if (TemporarioAnonimoPermitido())
+        return AbrirAnonimo(pasta);
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
 } // namespace
+
+int RemoverTemporariosAbandonados(const QString& pasta)
+{
+    const QDir dir(pasta);
+    int removidos = 0;
+    for (const QString& nome : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (NomeDeTemporario(nome) && RemoverSeAbandonado(dir.filePath(nome)))
+            ++removidos;
+    return removidos;
+}
+
+void DefinirTemporarioAnonimo(bool permitido)
+{
+    TemporarioAnonimoPermitido() = permitido;
+}
 
 QString DescreverErroSistema(int codigo)
 {
@@ -209,8 +350,33 @@ void GravacaoAtomica::Descartar() noexcept
     if (!FTemporario.isEmpty())
         Remover(FTemporario);
     FTemporario.clear();
+    LiberarTrava();  // after the removal, so no cleanup takes the file for abandoned before it
     if (isOpen())
         QIODevice::close();
+}
+
+void GravacaoAtomica::LiberarTrava() noexcept
+{
+    if (FTrava >= 0)
+        Fechar(FTrava);
+    FTrava = -1;
+}
+
+bool GravacaoAtomica::CriarTravado(const QString& nome)
+{
+    FDescritor = AbrirExclusivo(nome);
+    if (FDescritor < 0)
+        return false;
+    FTrava = Travar(FDescritor);
+    // Between the creation and the lock a cleanup may have taken the new file for abandoned: it
+    // holds the lock then, or has already removed the name. The writer moves on to another name.
+    if ((FTrava < 0 && errno == EWOULDBLOCK) || !AindaNaPasta(FDescritor)) {
+        LiberarTrava();
+        Fechar(std::exchange(FDescritor, -1));
+        errno = EEXIST;
+        return false;
+    }
+    return true;
 }
 
 /// Creates (or links, for an anonymous file) a new temporary name beside the destination.
@@ -218,7 +384,7 @@ void GravacaoAtomica::CriarNomeTemporario()
 {
     for (int tentativa = 0;; ++tentativa) {
         const QString nome = NomeTemporario(FDestino);
-        const bool criado = FAnonimo ? Nomear(FDescritor, nome) : (FDescritor = AbrirExclusivo(nome)) >= 0;
+        const bool criado = FAnonimo ? Nomear(FDescritor, nome) : CriarTravado(nome);
         if (criado) {
             FTemporario = nome;
             return;
@@ -232,9 +398,13 @@ void GravacaoAtomica::Abrir()
 {
     if (QFileInfo(FDestino).isDir())
         Falhar(EISDIR);
-    FDescritor = AbrirAnonimo(QFileInfo(FDestino).absolutePath());
+    FDescritor = AbrirAnonimoSePermitido(QFileInfo(FDestino).absolutePath());
     FAnonimo = FDescritor >= 0;
-    if (!FAnonimo) {
+    if (FAnonimo) {
+        // Locked from the start: the name it gets just before the rename is never taken for an
+        // abandoned file's.
+        FTrava = Travar(FDescritor);
+    } else {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             Falhar(errno);
         CriarNomeTemporario();
@@ -278,13 +448,10 @@ void GravacaoAtomica::Confirmar()
         Falhar(errno);
     if (FAnonimo)
         CriarNomeTemporario();
-    const int fd = FDescritor;
-    FDescritor = -1;
-    if (!Fechar(fd))
-        Falhar(errno);
-    if (!Substituir(FTemporario, FDestino))
+    if (!FecharESubstituir(std::exchange(FDescritor, -1), FTemporario, FDestino))
         Falhar(errno);
     FTemporario.clear();
+    LiberarTrava();
     QIODevice::close();
     SincronizarPasta(QFileInfo(FDestino).absolutePath());
 }

@@ -2,6 +2,7 @@
 
 #include "generator/ContagemEmParalelo.h"
 #include "accounts/IPCASP.h"
+#include "config/GravacaoAtomica.h"
 #include "config/ambiente.h"
 #include "db/ConexaoGerenciada.h"
 #include "db/TDM.h"
@@ -143,6 +144,10 @@ void TdmGerador::GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos)
     } fimDaLeitura{*this};
     if (FParar)
         return;
+    // What a writer killed in an earlier run left in the folder goes first (the window and the
+    // command both start here); the files of runs writing there now, on other workstations, stay.
+    if (!FiltroTela.EdCaminho.trimmed().isEmpty())
+        RemoverTemporariosAbandonados(FiltroTela.EdCaminho);
     // A stop asked during a preparation ends the run before any file is read.
     for (const DefinicaoArquivo& arquivo : arquivos) {
         PrepararArquivo(arquivo);

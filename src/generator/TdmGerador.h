@@ -136,7 +136,8 @@ public:
     /// read-only snapshot started after them (so the files agree with each other, and with this
     /// run's preparations: a preparation another workstation changed in between is done again
     /// first). Errors of a file method end the run (after its grid row got its final status); a
-    /// stop ends it with AbortoSilencioso.
+    /// stop ends it with AbortoSilencioso. Before anything, the temporary files that writers
+    /// killed in earlier runs left in the run's folder (FiltroTela.EdCaminho) are removed.
     void GeraArquivos();
     /// The same over the given files, in the given order.
     void GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos);

@@ -191,6 +191,21 @@ TEST_F(Comando, DiscoCheioMantemOsArquivosAnterioresESaiComTres)
               QStringList({QStringLiteral("EstornoEmpenho.xml"), QStringLiteral("LOG_ERROS.XML"), QStringLiteral("enchimento")}));
 }
 
+// Temporary files that writers killed in an earlier run left in the folder (of the files this
+// run writes and of others) are gone after the run; what it wrote is there.
+TEST_F(Comando, GeracaoRemoveOsTemporariosAbandonadosNaPasta)
+{
+    for (const char* abandonado : {"/.LancContabil.xml.tmp-1a2b", "/.EstornoEmpenho.xml.tmp-c0ffee"}) {
+        QFile f(saida + QString::fromLatin1(abandonado));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("<Raiz>") == 6);
+    }
+    ASSERT_EQ(Executar({QStringLiteral("--mes=03"), QStringLiteral("--pasta=") + saida, QStringLiteral("--arquivos=EstornoEmpenho")}),
+              kSaidaOk)
+        << textoErro.toStdString();
+    EXPECT_EQ(QDir(saida).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral("EstornoEmpenho.xml"), QStringLiteral("LOG_ERROS.XML")}));
+}
+
 TEST(ExecutavelComArgumentosRecusados, MensagemDoAnalisadorEmPortuguesSemTocarNaPasta)
 {
     // The real program: Qt's parser messages come translated, before anything else happens.

@@ -83,6 +83,40 @@ TEST_F(Verificar, MesGeradoPeloProgramaPassaSemAchados)
     EXPECT_TRUE(textoSaida.contains(u"nenhum problema encontrado."_s));
 }
 
+// A temporary file a writer killed while writing left beside the files is no file of the
+// submission: the check reports the same with it as without it, also when it holds the bytes of
+// a file that is missing.
+TEST_F(Verificar, TemporarioAbandonadoNaoContaComoArquivoDaRemessa)
+{
+    GerarMarco();
+    const QString empenhos = remessa + u"/Empenhos.xml"_s;
+    const QString temporario = remessa + u"/.Empenhos.xml.tmp-1a2b"_s;
+    QFile original(empenhos);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    const QStringList argumentos = {u"--pasta="_s + remessa, u"--codigo-tce=101"_s};
+    struct Caso {
+        const char* nome;
+        bool comEmpenhos;
+        int codigo;
+    };
+    for (const Caso& c : {Caso{"remessa completa", true, kVerificacaoLimpa}, Caso{"sem Empenhos.xml", false, kVerificacaoComAchados}}) {
+        SCOPED_TRACE(c.nome);
+        if (!c.comEmpenhos)
+            QFile::remove(empenhos);
+        QFile::remove(temporario);
+        ASSERT_EQ(Executar("verificar", argumentos), c.codigo) << textoSaida.toStdString();
+        const QString semTemporario = textoSaida;
+
+        QFile f(temporario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        EXPECT_EQ(Executar("verificar", argumentos), c.codigo);
+        EXPECT_EQ(textoSaida, semTemporario);
+    }
+}
+
 TEST_F(Verificar, AchadosNaTabelaENoRelatorioPdf)
 {
     GerarMarco();

@@ -1,6 +1,7 @@
 // Writing a file the program owns, against real failures: a disk that fills while a small or a
 // large file is written leaves the earlier file exactly as it was, no temporary file, and a
-// message that names the file and says the disk is full.
+// message that names the file and says the disk is full. The temporary files of writers killed
+// while writing are removed by the cleanup, and those of writers at work are not.
 
 #include "config/GravacaoAtomica.h"
 #include "config/TIniFile.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -34,6 +36,21 @@ QByteArray Ler(const QString& caminho)
 {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// Every writer of this process names its temporary file while it lives (as on Windows, where
+/// there is no other way).
+struct TemporarioComNome {
+    TemporarioComNome() { DefinirTemporarioAnonimo(false); }
+    ~TemporarioComNome() { DefinirTemporarioAnonimo(true); }
+    TemporarioComNome(const TemporarioComNome&) = delete;
+    TemporarioComNome& operator=(const TemporarioComNome&) = delete;
+};
+
+/// The files in `pasta` named like temporary files.
+QStringList Temporarios(const QString& pasta)
+{
+    return QDir(pasta).entryList({u"*.tmp-*"_s}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
 /// Writes one of the program's files with `n` records through its own writer.
@@ -178,6 +195,56 @@ TEST(GravacaoAtomica, FalhasDoDestinoDizemACausa)
     }
 }
 
+// The cleanup takes only the writer's own names, and among them only the files no writer holds: a
+// writer at work in this process (another open of the file on POSIX, another handle on Windows)
+// keeps its temporary file and completes.
+TEST(GravacaoAtomica, LimpezaRemoveSoOsTemporariosAbandonados)
+{
+    QTemporaryDir pasta;
+    const TemporarioComNome comNome;
+    GravacaoAtomica emAndamento(pasta.filePath(u"Empenhos.xml"_s), u"o arquivo"_s);
+    emAndamento.Abrir();
+    emAndamento.write("primeira parte, ");
+    const QStringList proprio = Temporarios(pasta.path());
+    ASSERT_EQ(proprio.size(), 1);
+
+    struct Caso {
+        QString nome;
+        bool removido;
+    };
+    const Caso casos[] = {
+        {u".LancContabil.xml.tmp-1a2b"_s, true},  // as a writer killed while writing leaves it
+        {u".LOG_ERROS.XML.tmp-f"_s, true},
+        {u"LancContabil.xml"_s, false},
+        {u".LancContabil.xml"_s, false},
+        {u"LancContabil.xml.tmp-1a2b"_s, false},   // no leading dot
+        {u"x.tmp-zz"_s, false},
+        {u".x.tmp-zz"_s, false},                    // not hex digits
+        {u".x.tmp-"_s, false},
+        {u".x.tmp-1A2B"_s, false},                  // the writer writes lower-case digits
+        {u".x.tmp-1a2b3c4"_s, false},               // more digits than the writer writes
+        {u".x.tmp-1a2b.xml"_s, false},
+    };
+    int abandonados = 0;
+    for (const Caso& c : casos) {
+        QFile f(pasta.filePath(c.nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("<Raiz>") == 6) << c.nome.toStdString();
+        abandonados += c.removido;
+    }
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(u".Contratos.xml.tmp-ab"_s));
+
+    EXPECT_EQ(RemoverTemporariosAbandonados(pasta.path()), abandonados);
+    for (const Caso& c : casos)
+        EXPECT_EQ(QFileInfo::exists(pasta.filePath(c.nome)), !c.removido) << c.nome.toStdString();
+    EXPECT_TRUE(QFileInfo(pasta.filePath(u".Contratos.xml.tmp-ab"_s)).isDir());
+    EXPECT_TRUE(QFileInfo::exists(pasta.filePath(proprio.front()))) << "a writer at work keeps its temporary file";
+
+    emAndamento.write("segunda parte");
+    emAndamento.Confirmar();
+    EXPECT_EQ(Ler(pasta.filePath(u"Empenhos.xml"_s)), "primeira parte, segunda parte");
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath(proprio.front())));
+}
+
 // Symbolic links, POSIX permissions and a child killed with SIGKILL: POSIX only (Windows' links
 // are shortcuts and its permissions ACLs).
 #ifndef Q_OS_WIN
@@ -207,36 +274,118 @@ TEST(GravacaoAtomica, ArquivoReescritoMantemAsPermissoes)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-// A process killed while it writes (SIGKILL: nothing of ours runs) leaves the earlier file and no
-// temporary file behind.
-TEST(GravacaoAtomica, ProcessoMortoNoMeioNaoDeixaTemporario)
-{
-    QTemporaryDir pasta;
-    const QString destino = pasta.filePath(u"Empenhos.xml"_s);
-    GravarArquivoAtomico(destino, "anterior", u"o arquivo"_s);
-    int canal[2];
-    ASSERT_EQ(::pipe(canal), 0);
-    const pid_t filho = ::fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-        GravacaoAtomica arquivo(destino, u"o arquivo"_s);
-        arquivo.Abrir();
-        const QByteArray bloco(64 * 1024, 'x');
-        arquivo.write(bloco);
-        (void)!::write(canal[1], "1", 1);
-        for (;;)
-            arquivo.write(bloco.constData(), 16);
+/// A child process that writes `destino` through GravacaoAtomica: it writes a first part, says so
+/// and waits; told to go on, it writes the rest, confirms and exits with 0.
+class EscritorFilho {
+public:
+    EscritorFilho(const QString& destino, bool comNome)
+    {
+        if (::pipe(FPronto) != 0 || ::pipe(FSeguir) != 0)
+            return;
+        FPid = ::fork();
+        if (FPid == 0)
+            ::_exit(Escrever(destino, comNome));
+        char pronto = 0;
+        FEscrevendo = FPid > 0 && ::read(FPronto[0], &pronto, 1) == 1;
     }
-    char pronto = 0;
-    ASSERT_EQ(::read(canal[0], &pronto, 1), 1);
-    ::kill(filho, SIGKILL);
-    int estado = 0;
-    ::waitpid(filho, &estado, 0);
-    ::close(canal[0]);
-    ::close(canal[1]);
-    ASSERT_TRUE(WIFSIGNALED(estado));
-    EXPECT_EQ(Ler(destino), "anterior");
-    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"Empenhos.xml"_s});
+    ~EscritorFilho()
+    {
+        if (FPid > 0)
+            Matar();
+        for (const int fd : {FPronto[0], FPronto[1], FSeguir[0], FSeguir[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    EscritorFilho(const EscritorFilho&) = delete;
+    EscritorFilho& operator=(const EscritorFilho&) = delete;
+
+    /// The child has written its first part and holds its temporary file.
+    bool escrevendo() const { return FEscrevendo; }
+    /// SIGKILL: nothing of ours runs in the child. True when the signal ended it.
+    bool Matar()
+    {
+        ::kill(FPid, SIGKILL);
+        return WIFSIGNALED(Esperar());
+    }
+    /// True when the child wrote the rest and exited with 0.
+    bool Concluir()
+    {
+        if (::write(FSeguir[1], "1", 1) != 1)
+            return false;
+        const int estado = Esperar();
+        return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    }
+
+private:
+    int Escrever(const QString& destino, bool comNome)
+    {
+        try {
+            DefinirTemporarioAnonimo(!comNome);
+            GravacaoAtomica arquivo(destino, u"o arquivo"_s);
+            arquivo.Abrir();
+            arquivo.write("primeira parte, ");
+            char seguir = 0;
+            if (::write(FPronto[1], "1", 1) != 1 || ::read(FSeguir[0], &seguir, 1) != 1)
+                return 2;
+            arquivo.write("segunda parte");
+            arquivo.Confirmar();
+            return 0;
+        } catch (...) {
+            return 1;
+        }
+    }
+    int Esperar()
+    {
+        int estado = 0;
+        ::waitpid(std::exchange(FPid, -1), &estado, 0);
+        return estado;
+    }
+
+    int FPronto[2] = {-1, -1};
+    int FSeguir[2] = {-1, -1};
+    pid_t FPid = -1;
+    bool FEscrevendo = false;
+};
+
+// Another process writing the same folder: while it writes, the cleanup leaves its temporary file
+// alone and the process completes its file; killed while it writes (SIGKILL: nothing of ours
+// runs), it leaves the earlier file, and at most its named temporary file, which the cleanup then
+// removes.
+TEST(GravacaoAtomica, TemporarioDeOutroProcessoFicaEnquantoEleGravaESaiQuandoMorre)
+{
+    struct Caso {
+        const char* nome;
+        bool comNome;
+        bool morto;
+        QByteArray conteudo;
+    };
+    const Caso casos[] = {
+        {"anônimo, morto no meio", false, true, "anterior"},
+        {"com nome, morto no meio", true, true, "anterior"},
+        {"com nome, concluído", true, false, "primeira parte, segunda parte"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta;
+        const QString destino = pasta.filePath(u"Empenhos.xml"_s);
+        GravarArquivoAtomico(destino, "anterior", u"o arquivo"_s);
+        EscritorFilho filho(destino, c.comNome);
+        ASSERT_TRUE(filho.escrevendo());
+        const qsizetype temporarios = c.comNome ? 1 : 0;
+        ASSERT_EQ(Temporarios(pasta.path()).size(), temporarios);
+
+        EXPECT_EQ(RemoverTemporariosAbandonados(pasta.path()), 0) << "the writer at work keeps its temporary file";
+        EXPECT_EQ(Temporarios(pasta.path()).size(), temporarios);
+        if (c.morto) {
+            ASSERT_TRUE(filho.Matar());
+            EXPECT_EQ(Temporarios(pasta.path()).size(), temporarios);
+            EXPECT_EQ(RemoverTemporariosAbandonados(pasta.path()), temporarios);
+        } else {
+            EXPECT_TRUE(filho.Concluir());
+        }
+        EXPECT_EQ(Ler(destino), c.conteudo);
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"Empenhos.xml"_s});
+    }
 }
 #endif
 
