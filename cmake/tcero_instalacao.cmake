@@ -68,6 +68,22 @@ if(WIN32)
   endif()
   install(FILES ${TCERO_DADOS}/windows/VORB.INI.exemplo DESTINATION .)
 
+  # The Firebird client built for Windows (scripts/windows-cliente-firebird) and its licences, so a
+  # workstation without a Firebird installation reaches the server; a Firebird installation's own
+  # client is still looked up first.
+  set(TCERO_FBCLIENT_DIR "" CACHE PATH "Pasta com o fbclient.dll para Windows e as licenças do Firebird")
+  if(TCERO_FBCLIENT_DIR)
+    foreach(arquivo fbclient.dll IPLicense.txt IDPLicense.txt)
+      if(NOT EXISTS ${TCERO_FBCLIENT_DIR}/${arquivo})
+        message(FATAL_ERROR "${arquivo} não está em ${TCERO_FBCLIENT_DIR}")
+      endif()
+    endforeach()
+    install(FILES ${TCERO_FBCLIENT_DIR}/fbclient.dll DESTINATION .)
+    install(FILES ${TCERO_FBCLIENT_DIR}/IPLicense.txt ${TCERO_FBCLIENT_DIR}/IDPLicense.txt DESTINATION .)
+  else()
+    message(WARNING "TCERO_FBCLIENT_DIR não definido: a instalação sai sem o cliente do Firebird")
+  endif()
+
   set(CPACK_GENERATOR NSIS)
   # A 64-bit installer for a 64-bit program.
   set(CPACK_NSIS_EXECUTABLE ${PROJECT_SOURCE_DIR}/cmake/makensis-amd64)

@@ -4,7 +4,6 @@
 #include "db/fb_valores.h"
 #include "format/win1252.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -72,20 +71,54 @@ bool ClienteFirebirdDisponivel(const QString& biblioteca)
 
 // --- named parameters ------------------------------------------------------------------------
 
+// Scanned by hand, not with QRegularExpression: statements are also prepared in the thread that
+// counts a run's rows, and a regular expression there makes Qt keep data for that thread (its JIT
+// stack) that, on Windows, Qt released from another thread after the thread ended, crashing the
+// program in the middle of a run.
 QString PrimeiraTabela(const QString& sql)
 {
-    static const QRegularExpression kFrom(QStringLiteral(R"(\bFROM\s+("[^"]+"|[A-Za-z_][A-Za-z0-9_$]*))"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = kFrom.match(sql);
-    if (!m.hasMatch())
-        return {};
-    QString nome = m.captured(1);
-    return nome.startsWith(u'"') ? nome.mid(1, nome.size() - 2) : nome.toUpper();
+    const auto letraDeNome = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    const auto inicioDeNome = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    const auto parteDeNome = [&](QChar c) { return inicioDeNome(c) || (c >= u'0' && c <= u'9') || c == u'$'; };
+    const qsizetype n = sql.size();
+    for (qsizetype i = sql.indexOf(QLatin1String("FROM"), 0, Qt::CaseInsensitive); i >= 0;
+         i = sql.indexOf(QLatin1String("FROM"), i + 1, Qt::CaseInsensitive)) {
+        qsizetype j = i + 4;
+        if ((i > 0 && letraDeNome(sql[i - 1])) || j >= n || !sql[j].isSpace())
+            continue;
+        while (j < n && sql[j].isSpace())
+            ++j;
+        if (j < n && sql[j] == u'"') {
+            const qsizetype fim = sql.indexOf(u'"', j + 1);
+            if (fim > j + 1)
+                return sql.mid(j + 1, fim - j - 1);
+            continue;
+        }
+        if (j >= n || !inicioDeNome(sql[j]))
+            continue;
+        qsizetype fim = j;
+        while (fim < n && parteDeNome(sql[fim]))
+            ++fim;
+        return sql.mid(j, fim - j).toUpper();
+    }
+    return {};
+}
+
+/// Statements whose ":NAME" are the procedure language's own variables, never parameters: an
+/// EXECUTE BLOCK, and the definitions (a procedure's or trigger's body; a definition takes no
+/// parameter).
+bool ComLinguagemDeProcedimentos(const QString& sql)
+{
+    const QString inicio = sql.trimmed();
+    for (const char16_t* palavra : {u"EXECUTE BLOCK", u"CREATE", u"ALTER", u"RECREATE"})
+        if (inicio.startsWith(QStringView(palavra), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 std::pair<QString, QStringList> ConverterParametrosNomeados(const QString& sql)
 {
-    if (sql.trimmed().startsWith(QStringLiteral("EXECUTE BLOCK"), Qt::CaseInsensitive))
+    if (ComLinguagemDeProcedimentos(sql))
         return {sql, {}};
     const auto inicioNome = [](QChar c) { return c.isLetter() || c == u'_'; };
     const auto parteNome = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };

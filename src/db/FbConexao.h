@@ -254,7 +254,8 @@ bool ClienteFirebirdDisponivel(const QString& biblioteca);
 /// The first table a statement reads (after its first FROM; upper-cased unless quoted); "" when none.
 QString PrimeiraTabela(const QString& sql);
 
-/// Rewrites ":NOME" parameters as "?" (outside quotes and comments) and returns the names in order.
+/// Rewrites ":NOME" parameters as "?" (outside quotes and comments) and returns the names in order;
+/// an EXECUTE BLOCK or a definition (CREATE, ALTER, RECREATE) is left as it is.
 std::pair<QString, QStringList> ConverterParametrosNomeados(const QString& sql);
 
 } // namespace tcero

@@ -3,6 +3,9 @@
 // reading it (SELECT COUNT(*) FROM (statement)) evaluates it twice: the grouped statements twice
 // over. Here the counts run on an attachment and in a thread of their own, in the order of the
 // files, while the run writes the files before them; a file takes its count when it starts.
+// The thread uses no Qt facility that keeps data per thread (regular expressions, objects, thread
+// storage): Qt would adopt it, and on Windows Qt released an adopted thread's data from another
+// thread after it ended, crashing the program in the middle of a run.
 
 #include "db/FbConexao.h"
 

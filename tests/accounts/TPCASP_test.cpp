@@ -371,7 +371,7 @@ TEST(TPCASPDataVORB, LeOsPadroesDoCatalogoEFechaAConexao)
     conexao.Params() = base.ParametrosAno();
     ConexaoGerenciada catalogo(u"ConexaoPCASP"_s);
     catalogo.Params() = base.ParametrosAno(false);
-    catalogo.Params().local = base.arquivoCatalogo();
+    catalogo.Params().local = base.localCatalogo();
 
     auto acesso = std::make_shared<TPCASPDataVORB>(conexao, catalogo);
     TPCASP p(u"RO"_s, -1, acesso, u"2024"_s);

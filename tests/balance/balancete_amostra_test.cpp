@@ -6,6 +6,7 @@
 #include "config/ambiente.h"
 #include "db/FbConexao.h"
 #include "support/AmostraTeste.h"
+#include "support/BaseDeTeste.h"
 #include "support/ArquivoXmlTeste.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ TEST(BalanceteNaAmostra, TodoMesFechaNosArquivosGravados)
     std::set<QString> analiticas;
     {
         ParametrosConexao p;
-        p.local = dir.filePath(u"VORB_8/ARQ2024/VORB2024.FDB"_s);
+        p.local = teste::LocalDoBanco(dir.filePath(u"VORB_8/ARQ2024/VORB2024.FDB"_s));
         p.usuario = u"NVXVORB8"_s;
         p.senha = u"tiwd"_s;
         FbConexao banco(p);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -133,5 +134,28 @@ TEST(ComandoNaAmostra, MarcoPassaEmTodasAsVerificacoesEAbrilTemOsProblemasDaAmos
         const QRegularExpression linha(QStringLiteral("^") + QRegularExpression::escape(QString::fromLatin1(limpo)) + QStringLiteral(" "),
                                        QRegularExpression::MultilineOption);
         EXPECT_FALSE(textoSaida.contains(linha)) << limpo << "\n" << textoSaida.toStdString();
+    }
+}
+
+// Whole months in a row in one process, as an accountant generates them at the deadline: every run
+// ends with its thirteen files. Each run counts its files' rows in a second thread; on Windows that
+// thread's end used to crash the program, or stop it, in about every other run.
+TEST(ComandoNaAmostra, MesesEmSeguidaTerminamTodosComOsTrezeArquivos)
+{
+    teste::GarantirAplicacaoGrafica();
+    QTemporaryDir dir;
+    ASSERT_NO_FATAL_FAILURE(CriarAmostra(dir));
+    for (int mes = 1; mes <= 6; ++mes) {
+        SCOPED_TRACE(mes);
+        const QString pasta = dir.filePath(QStringLiteral("mes%1/").arg(mes));
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        QString textoSaida, textoErro;
+        QTextStream s(&textoSaida), e(&textoErro);
+        const int codigo = ExecutarGerar({QStringLiteral("vorb-tcero"), QStringLiteral("gerar"),
+                                          QStringLiteral("--mes=%1").arg(mes, 2, 10, QLatin1Char('0')), QStringLiteral("--pasta=") + pasta},
+                                         s, e);
+        EXPECT_TRUE(codigo == kSaidaOk || codigo == kSaidaComProblemas) << codigo << textoErro.toStdString();
+        EXPECT_EQ(QDir(pasta).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::CaseSensitive).size(), 13);
+        EXPECT_TRUE(QFileInfo::exists(pasta + QStringLiteral("LOG_ERROS.XML")));
     }
 }

@@ -9,6 +9,7 @@
 #include "config/ambiente.h"
 #include "db/FbConexao.h"
 #include "support/AmostraTeste.h"
+#include "support/BaseDeTeste.h"
 #include "support/ArquivoXmlTeste.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ protected:
         // and every later month numbers it among its own items.
         {
             ParametrosConexao p;
-            p.local = Base();
+            p.local = teste::LocalDoBanco(Base());
             p.usuario = qEnvironmentVariable("TCERO_DB_USER", u"NVXVORB8"_s);
             p.senha = qEnvironmentVariable("TCERO_DB_PASSWORD", u"tiwd"_s);
             FbConexao banco(p);

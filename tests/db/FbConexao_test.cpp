@@ -2,6 +2,7 @@
 // batches and the error status.
 
 #include "db/FbConexao.h"
+#include "support/BaseDeTeste.h"
 
 #include <QTemporaryDir>
 
@@ -36,7 +37,7 @@ protected:
     static ParametrosConexao Parametros(bool aparaChar = true)
     {
         ParametrosConexao p;
-        p.local = dir->filePath(QStringLiteral("TESTE.FDB"));
+        p.local = teste::LocalDoBanco(dir->filePath(QStringLiteral("TESTE.FDB")));
         p.usuario = QStringLiteral("NVXVORB8");
         p.senha = QStringLiteral("tiwd");
         p.aparaChar = aparaChar;
@@ -138,6 +139,31 @@ TEST(ConverterParametrosNomeados, IgnoraTextosEComentarios)
     EXPECT_EQ(nomes, (QStringList{QStringLiteral("UM"), QStringLiteral("DOIS_2"), QStringLiteral("UM")}));
 }
 
+TEST(PrimeiraTabela, NomeDepoisDoPrimeiroFrom)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"SELECT * FROM CADCLI", "CADCLI"},
+        {"select a from\n  tab_x1$ where b = 1", "TAB_X1$"},
+        {"SELECT 1 FROM \"Minha Tabela\" T", "Minha Tabela"},
+        {"SELECT FROMX, XFROM FROM TABEMPRESA", "TABEMPRESA"},
+        {"SELECT * FROM (SELECT * FROM DESPES) D", "DESPES"},
+        {"SELECT 1", ""},
+        {"SELECT 1 FROM", ""},
+    };
+    for (const auto& [sql, tabela] : casos)
+        EXPECT_EQ(PrimeiraTabela(QString::fromUtf8(sql)), QString::fromUtf8(tabela)) << sql;
+}
+
+// A definition's body names the procedure language's variables with ":": they stay as written.
+TEST_F(BancoTemporario, ProcedimentoComVariaveisDefinidoERodado)
+{
+    FbConexao con(Parametros());
+    con.Executar(QStringLiteral("CREATE OR ALTER PROCEDURE DOBRO (V INTEGER) RETURNS (R INTEGER) AS\n"
+                                "BEGIN R = :V * 2; SUSPEND; END"));
+    EXPECT_EQ(con.Consultar(QStringLiteral("SELECT R FROM DOBRO(?)"), {qint64(21)})[0][0], QStringLiteral("42"));
+    con.Executar(QStringLiteral("DROP PROCEDURE DOBRO"));
+}
+
 TEST_F(BancoTemporario, TransacaoNaoConfirmadaVoltaAtras)
 {
     FbConexao con(Parametros());
@@ -195,7 +221,7 @@ TEST_F(BancoTemporario, ErroTrazCodigosDoFirebird)
 TEST_F(BancoTemporario, BancoOuBibliotecaAusentes)
 {
     ParametrosConexao p = Parametros();
-    p.local = dir->filePath(QStringLiteral("NAO_HA.FDB"));
+    p.local = teste::LocalDoBanco(dir->filePath(QStringLiteral("NAO_HA.FDB")));
     try {
         FbConexao con(p);
         FAIL();

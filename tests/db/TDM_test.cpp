@@ -57,12 +57,12 @@ TEST_F(Modulos, PartidaAbreAsBasesECarregaOCliente)
     TDM dm;
     EXPECT_EQ(DM(), &dm);
     EXPECT_TRUE(dm.Conexao.Connected());
-    EXPECT_EQ(dm.Conexao.Params().local, base.arquivoAno());
+    EXPECT_EQ(dm.Conexao.Params().local, base.localAno());
     EXPECT_EQ(dm.Conexao.Params().biblioteca, QStringLiteral("FBCLIENT.DLL")) << "no DLL key";
     ASSERT_NE(dm.CadCli, nullptr);
     EXPECT_EQ(dm.CadCli->Exercicio(), QStringLiteral("2024"));
     EXPECT_EQ(dm.CadCli->Estado(), QStringLiteral("RO"));
-    EXPECT_EQ(dm.VarLocalServidor, base.pasta() + QStringLiteral("estacao/TCE_RO/"));
+    EXPECT_EQ(dm.VarLocalServidor, base.pasta() + QStringLiteral("estacao/TCE_RO") + BarraDir());
     EXPECT_EQ(dm.VarLocalArquivos, dm.VarLocalServidor);
     EXPECT_TRUE(QFileInfo(dm.VarLocalServidor).isDir());
 
@@ -80,7 +80,7 @@ TEST_F(Modulos, CatalogoMantemOsBrancosDoChar)
     const QString sql = QStringLiteral("SELECT CAST('AB' AS CHAR(5)) FROM RDB$DATABASE");
     EXPECT_EQ(dm.Conexao.Banco().Consultar(sql)[0][0], QStringLiteral("AB"));
     EXPECT_EQ(dm.ConexaoPCASP.Banco().Consultar(sql)[0][0], QStringLiteral("AB   "));
-    EXPECT_EQ(dm.ConexaoPCASP.Params().local, base.arquivoCatalogo());
+    EXPECT_EQ(dm.ConexaoPCASP.Params().local, base.localCatalogo());
 }
 
 TEST_F(Modulos, CadaReaberturaLeDeNovoAConfiguracao)
@@ -91,7 +91,7 @@ TEST_F(Modulos, CadaReaberturaLeDeNovoAConfiguracao)
     QDir().mkpath(base.pasta() + QStringLiteral("outra"));
     dm.Conexao.Close();
     dm.Conexao.Open();
-    EXPECT_EQ(dm.VarLocalServidor, base.pasta() + QStringLiteral("outra/TCE_RO/"));
+    EXPECT_EQ(dm.VarLocalServidor, base.pasta() + QStringLiteral("outra/TCE_RO") + BarraDir());
     EXPECT_EQ(dm.VarLocalArquivos, dm.VarLocalServidor);
 }
 
@@ -102,8 +102,12 @@ TEST_F(Modulos, BaseDoAnoAusenteAvisaEPedeEncerramento)
     ASSERT_EQ(gravador->mensagens.size(), 1u);
     EXPECT_EQ(gravador->mensagens[0].titulo, kTitulo);
     EXPECT_EQ(gravador->mensagens[0].tipo, TMsgDlgType::mtError);
-    EXPECT_EQ(gravador->mensagens[0].texto, QStringLiteral("Base de Dados do sistema não encontrada VORB2031.FDB!!! O Sistema será finalizado."
-                                                           "\rMotivo: o arquivo da base de dados não existe no local configurado"));
+    // The Windows tests reach the database through the server, which tells its own cause.
+    const QString motivo = teste::ServidorDosTestes().isEmpty()
+        ? QStringLiteral("o arquivo da base de dados não existe no local configurado")
+        : QStringLiteral("o servidor Firebird não conseguiu abrir o arquivo da base de dados no local configurado: No such file or directory");
+    EXPECT_EQ(gravador->mensagens[0].texto,
+              QStringLiteral("Base de Dados do sistema não encontrada VORB2031.FDB!!! O Sistema será finalizado.\rMotivo: ") + motivo);
     EXPECT_EQ(gravador->encerramentos, 1);
     EXPECT_EQ(DM(), nullptr);
 }
@@ -293,7 +297,9 @@ TEST_F(Modulos, BaseQueNaoAbreDizOMotivoReal)
         QFile::rename(base.arquivoIni() + QStringLiteral(".fora"), base.arquivoIni());
     }
 
-    {
+    // A file held by another program's embedded engine: a case of the embedded engine only (a
+    // workstation through the server never opens the file itself).
+    if (teste::ServidorDosTestes().isEmpty()) {
         SCOPED_TRACE("aberta por outro programa");
         const OutroProcessoComABase outro(ano);
         gravador->mensagens.clear();
@@ -318,8 +324,10 @@ TEST_F(Modulos, ConfiguracaoQueNaoEArquivoDeTextoComumERecusadaComMensagemClara)
         QString mensagem;
     };
     const Caso casos[] = {
+#ifndef Q_OS_WIN
         {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0); },
          QStringLiteral("O arquivo de configuração %1 não é um arquivo de texto comum.").arg(nome)},
+#endif
         {"enorme",
          [&] {
              QFile f(ini);

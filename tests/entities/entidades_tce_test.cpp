@@ -233,7 +233,7 @@ TEST_F(Salvamento, FalhaForaDaLinhaMostraNaoFoiPossivelSalvar)
 {
     ConexaoGerenciada ausente{u"Conexao"_s};
     ausente.Params() = base.ParametrosAno();
-    ausente.Params().local = base.pasta() + u"NAO_EXISTE.FDB"_s;
+    ausente.Params().local = teste::LocalDoBanco(base.pasta() + u"NAO_EXISTE.FDB"_s);
     EXPECT_EQ(SalvarRelacionamento(ausente, {2, u"SERVIÇO D'ÁGUA"_s, {{u"TIPO_TCE"_s, qint64(13), qint64(99)}}}),
               ResultadoSalvamento::Falhou);
     ASSERT_EQ(gravador->mensagens.size(), 1u);

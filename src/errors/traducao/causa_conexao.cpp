@@ -3,6 +3,8 @@
 #include "config/GravacaoAtomica.h"
 #include "errors/DatabaseError.h"
 
+#include <QRegularExpression>
+
 #include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,6 +16,7 @@ namespace {
 // GDS codes of the attachment failures that have a cause of their own.
 constexpr std::int64_t kBadDbFormat = 335544323;    // not a database file
 constexpr std::int64_t kIoError = 335544344;        // I/O error on the database file
+constexpr std::int64_t kIoOpenErr = 335544734;      // the I/O error was opening the file
 constexpr std::int64_t kUnavailable = 335544375;    // no engine or server
 constexpr std::int64_t kLogin = 335544472;          // user name or password refused
 constexpr std::int64_t kNetworkError = 335544721;   // server out of reach
@@ -42,6 +45,11 @@ QString CausaBanco(const DatabaseError& e)
             return u"o arquivo da base de dados não existe no local configurado"_s;
         if (e.codigoSistema() != 0)
             return u"o arquivo da base de dados não pôde ser aberto: "_s + DescreverErroSistema(e.codigoSistema());
+        // Through a server the system's error comes as the server's own words, without its number:
+        // the file could not be opened there (missing, or no permission), which is not damage.
+        if (e.temCodigo(kIoOpenErr))
+            return u"o servidor Firebird não conseguiu abrir o arquivo da base de dados no local configurado: "_s
+                + e.mensagem().section(u'\n', -1).remove(QRegularExpression(u"^-"_s)).trimmed();
         return u"o arquivo da base de dados está danificado ou incompleto (erro de leitura)"_s;
     }
     if (e.codigoSistema() == EACCES || e.codigoSistema() == EPERM)

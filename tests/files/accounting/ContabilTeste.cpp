@@ -48,7 +48,7 @@ void ContabilTeste::SetUp()
                                           {u"ESPECIFIC"_s, especific}, {u"IDENTIFICADOR_SUP_FINAN"_s, isf}});
 
     conexao.Params() = base.ParametrosAno();
-    catalogo.Params().local = base.arquivoCatalogo();
+    catalogo.Params().local = base.localCatalogo();
     catalogo.Params().usuario = conexao.Params().usuario;
     catalogo.Params().senha = conexao.Params().senha;
     catalogo.Params().aparaChar = false;

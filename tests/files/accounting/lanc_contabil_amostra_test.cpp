@@ -11,6 +11,7 @@
 #include "files/arquivos.h"
 #include "format/ret.h"
 #include "support/AmostraTeste.h"
+#include "support/BaseDeTeste.h"
 #include "support/ArquivoXmlTeste.h"
 #include "xml/TZavXmlSaxBuilder.h"
 
@@ -64,11 +65,11 @@ TEST(LancContabilNaAmostra, MesmosBytesQueUmaConsultaPorGrupo)
     ASSERT_NO_FATAL_FAILURE(teste::CriarAmostra(dir.path()));
 
     ConexaoGerenciada conexao(u"qryAux"_s), catalogo(u"ConexaoPCASP"_s);
-    conexao.Params().local = dir.filePath(u"VORB_8/ARQ2024/VORB2024.FDB"_s);
+    conexao.Params().local = teste::LocalDoBanco(dir.filePath(u"VORB_8/ARQ2024/VORB2024.FDB"_s));
     conexao.Params().usuario = u"NVXVORB8"_s;
     conexao.Params().senha = u"tiwd"_s;
     catalogo.Params() = conexao.Params();
-    catalogo.Params().local = dir.filePath(u"VORB_8/TABDEF/TCE_PCASP.FDB"_s);
+    catalogo.Params().local = teste::LocalDoBanco(dir.filePath(u"VORB_8/TABDEF/TCE_PCASP.FDB"_s));
     catalogo.Params().aparaChar = false;
     auto pcasp = std::make_shared<TPCASP>(u"RO"_s, -1, std::make_shared<TPCASPDataVORB>(conexao, catalogo), u"2024"_s);
     TdmGerador g(conexao, ArquivosDaRemessa());
