@@ -46,7 +46,7 @@ TEST_F(Info, MostraPlanoMascaraBasesEEntidadesSemSenha)
     for (const QString& linha : {QStringLiteral("NOME_PLANO=SIGAP"), QStringLiteral("Mascara=!9.9.9.9.9.99.99.99.99.99;0;_"),
                                  QStringLiteral("Tamanho=15"), QStringLiteral("Nivel=10"), QStringLiteral("Estado=RO"),
                                  QStringLiteral("Exercicio=2024"), QStringLiteral("PlanoPadrao=N"),
-                                 QStringLiteral("base_ano=") + base.arquivoAno(), QStringLiteral("base_catalogo=") + base.arquivoCatalogo(),
+                                 QStringLiteral("base_ano=") + base.localAno(), QStringLiteral("base_catalogo=") + base.localCatalogo(),
                                  QStringLiteral("entidade=1;1412;PREFEITURA"), QStringLiteral("configuracao=") + base.pasta()})
         EXPECT_TRUE(textoSaida.split(QLatin1Char('\n')).contains(linha)) << linha.toStdString() << "\n" << textoSaida.toStdString();
     EXPECT_FALSE(textoSaida.contains(QStringLiteral("tiwd")));
@@ -54,7 +54,13 @@ TEST_F(Info, MostraPlanoMascaraBasesEEntidadesSemSenha)
     const QStringList linhas = textoSaida.split(QLatin1Char('\n'));
     const auto traducoes = std::find_if(linhas.begin(), linhas.end(), [](const QString& l) { return l.startsWith(u"traducoes_qt="); });
     ASSERT_NE(traducoes, linhas.end()) << textoSaida.toStdString();
+#ifdef Q_OS_WIN
+    // A test program has no translations beside it (the installer puts them beside the program):
+    // the line says so and what to do.
+    EXPECT_TRUE(traducoes->contains(QStringLiteral("no Windows, instale o programa de novo"))) << traducoes->toStdString();
+#else
     EXPECT_TRUE(traducoes->endsWith(QStringLiteral("qtbase_pt_BR.qm"))) << traducoes->toStdString();
+#endif
 }
 
 TEST_F(Info, PartidaEntregaORegrasAoModuloDoPlanoDeContas)

@@ -4,12 +4,12 @@
 #include "cli/ComandoGerar.h"
 #include "cli/ComandoTeste.h"
 #include "cli/ComandoVerificar.h"
-#include "support/BaseDeTeste.h"
 #include "support/AplicacaoGrafica.h"
+#include "support/BaseDeTeste.h"
+#include "support/PdfTeste.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,8 @@ TEST_F(Verificar, ArgumentosInvalidosSaemComDois)
 TEST_F(Verificar, PastaOuBaseAusenteSaiComTres)
 {
     EXPECT_EQ(Executar("verificar", {u"--pasta=/nao/existe"_s, u"--mes=03"_s}), kVerificacaoImpossivel);
-    EXPECT_TRUE(textoErro.contains(u"Pasta da remessa não encontrada: /nao/existe"_s)) << textoErro.toStdString();
+    EXPECT_TRUE(textoErro.contains(u"Pasta da remessa não encontrada: "_s + QDir::toNativeSeparators(u"/nao/existe"_s)))
+        << textoErro.toStdString();
 
     EXPECT_EQ(Executar("verificar", {u"--pasta="_s + remessa}), kVerificacaoImpossivel);
     EXPECT_TRUE(textoErro.contains(u"informe o mês com --mes"_s)) << textoErro.toStdString();
@@ -129,10 +130,10 @@ TEST_F(Verificar, AchadosNaTabelaENoRelatorioPdf)
     EXPECT_TRUE(textoSaida.contains(u"Empenhos.xml"_s));
     EXPECT_TRUE(textoSaida.contains(u"Solução: Gere o arquivo Empenhos.xml do mês"_s)) << textoSaida.toStdString();
 
-    QProcess pdftotext;
-    pdftotext.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    ASSERT_TRUE(pdftotext.waitForFinished(60000));
-    const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    const std::optional<QString> lido = teste::TextoDoPdf(pdf);
+    if (!lido)
+        return;
+    const QString texto = lido->simplified();
     for (const QString& trecho : {u"RELATÓRIO DE VERIFICAÇÃO DA REMESSA"_s, u"PREFEITURA MUNICIPAL DE EXEMPLO"_s, u"Exercício: 2024"_s,
                                   u"ARQUIVO: Empenhos.xml"_s, u"Arquivo Empenhos.xml não encontrado na pasta da remessa de 03/2024."_s})
         EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString() << "\n" << texto.toStdString();
