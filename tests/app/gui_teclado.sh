@@ -21,12 +21,8 @@ exe=$2
 for tool in xvfb-run xdotool openbox xmllint isql-fb; do
   command -v "$tool" > /dev/null || { echo "falta $tool (scripts/deps instala)"; exit 1; }
 done
-if [[ -n "${TCERO_GUI_CAPTURAS:-}" ]]; then
-  for tool in xwd xwininfo xwdtopnm pnmpaste pnmtopng; do
-    command -v "$tool" > /dev/null || { echo "falta $tool (scripts/deps instala)"; exit 1; }
-  done
-  mkdir -p "$TCERO_GUI_CAPTURAS"
-fi
+source "$root/tests/app/teclado.sh"
+ferramentas_captura "(scripts/deps instala)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,66 +37,12 @@ work=$1
 unset QT_QPA_PLATFORM
 raiz="$work/VORB_8/TCE_RO"
 
-falha() {
-  echo "FALHA: $*"
-  echo "janela ativa: $(ativa)"
-  echo "--- saída do programa:"
-  cat "$work/saida.log" 2> /dev/null || true
-  exit 1
-}
-ativa() { xdotool getactivewindow getwindowname 2> /dev/null || true; }
-# Waits until the active window's title matches the pattern (bash regular expression).
-esperar_janela() {
-  local padrao=$1 limite=${2:-30}
-  for _ in $(seq 1 $((limite * 10))); do
-    [[ "$(ativa)" =~ $padrao ]] && return 0
-    kill -0 "$pid" 2> /dev/null || falha "o programa terminou esperando \"$padrao\""
-    sleep 0.1
-  done
-  falha "a janela \"$padrao\" não ficou ativa em ${limite}s"
-}
-# Key presses, one at a time with a pause, as typed by a person.
-teclas() {
-  for k in "$@"; do
-    xdotool key --clearmodifiers "$k"
-    sleep 0.25
-  done
-}
-# The screen as the user sees it. Xvfb's picture of the whole screen leaves a dialog opened over
-# the window black (its own picture is right), so the active dialog is laid over the screen's.
-capturar() {
-  [[ -n "${TCERO_GUI_CAPTURAS:-}" ]] || return 0
-  sleep 1
-  local w x y
-  xwd -root -silent | xwdtopnm 2> /dev/null > "$work/tela.pnm"
-  w=$(xdotool getactivewindow)
-  if [[ "$(ativa)" != VORB* ]]; then
-    x=$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {print $4}')
-    y=$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')
-    xwd -id "$w" -silent | xwdtopnm 2> /dev/null > "$work/dialogo.pnm"
-    pnmpaste "$work/dialogo.pnm" "$x" "$y" "$work/tela.pnm" > "$work/composta.pnm"
-    mv "$work/composta.pnm" "$work/tela.pnm"
-  fi
-  pnmtopng "$work/tela.pnm" > "$TCERO_GUI_CAPTURAS/$1"
-  echo "captura: $TCERO_GUI_CAPTURAS/$1"
-}
-# The active window's client area fits the screen (the window manager's frame aside: xdotool
-# reports the position of a framed window inexactly, so only the size and the left edge count).
-geometria_cabe() {
-  local w X Y WIDTH HEIGHT SCREEN WINDOW
-  w=$(xdotool getactivewindow)
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  ((X >= 0 && X + WIDTH <= 1024 && HEIGHT <= 768)) ||
-    falha "$1 não cabe na tela de 1024x768: ${WIDTH}x${HEIGHT}+${X}+${Y}"
-  echo "$1: ${WIDTH}x${HEIGHT}"
-}
-xml_novos() { find "$1" -maxdepth 1 -name '*.xml' -newer "$work/marca" | wc -l; }
-
 openbox > /dev/null 2>&1 &
 sleep 1
 
 cd "$work"
 source "$2/tests/app/programa_x.sh"
+source "$2/tests/app/teclado.sh"
 iniciar_programa
 
 # 1. The main window, the keyboard on "Gerar Arquivos": Enter opens the generator.
@@ -113,27 +55,14 @@ geometria_cabe "a janela principal com o gerador aberto"
 [[ ! -e "$raiz/001" && ! -e "$raiz/999" ]] || falha "abrir o gerador criou pastas: $(ls "$raiz")"
 
 # 2. April, entity 1 through the search dialog, Alt+G.
-teclas alt+m Down Down Down
-teclas alt+e Tab space
-esperar_janela '^Pesquisa de Empresas$'
-geometria_cabe "a pesquisa de empresas"
-teclas Home Return
-esperar_janela '^VORB 8\.0'
+escolher_abril_entidade_1
 pasta="$raiz/001/202404"
 [[ ! -e "$pasta" ]] || falha "escolher mês e entidade criou a pasta $pasta"
 touch "$work/marca"
 sleep 1.1
 teclas alt+g
 esperar_janela '^(Aviso|Concluído\.)$' 180
-teclas Return
-esperar_janela '^VORB 8\.0'
-[[ -d "$pasta" ]] || falha "a pasta automática $pasta não foi criada pela geração"
-n=$(xml_novos "$pasta")
-[[ $n -eq 13 ]] || falha "abril: $n arquivos XML em $pasta (esperados 13): $(ls "$pasta")"
-for f in "$pasta"/*.xml; do
-  xmllint --noout "$f" || falha "XML malformado: $f"
-done
-echo "abril: 13 arquivos bem formados em $pasta"
+conferir_abril "$pasta"
 capturar gerador-1024x768.png
 
 # 3. The folder dialog opens at the folder in the field; Enter chooses it; Esc in "Nova Pasta"
