@@ -52,3 +52,4 @@ set_tests_properties(windows_gerar_mes_invalido PROPERTIES LABELS windows
 add_test(NAME windows_gerar_opcao_desconhecida COMMAND vorb-tcero gerar --mes 03 --nada)
 set_tests_properties(windows_gerar_opcao_desconhecida PROPERTIES LABELS windows
   PASS_REGULAR_EXPRESSION "Opção desconhecida")
+
