@@ -184,6 +184,17 @@ LocalComposto RegrasSemServidor(const QString& k, const Valores& v)
 
 } // namespace
 
+QString AnoDaConfiguracao(const TIniFile& ini)
+{
+    const QString ano = ini.ReadString(kSecaoVorb, u"Ano"_s, QString());
+    return ano.trimmed().isEmpty() ? QString::fromUtf16(kAnoPadrao) : ano;
+}
+
+QString ArquivoBaseDoAno(const TIniFile& ini)
+{
+    return u"VORB"_s + AnoDaConfiguracao(ini) + u".FDB"_s;
+}
+
 ChavesVorb LerChavesVorb(const QString& arquivoIni)
 {
     const TIniFile ini(arquivoIni);

@@ -7,6 +7,19 @@
 
 namespace tcero {
 
+class TIniFile;
+
+/// The year in the name of the year database when section "VORB" has no "Ano" (or an empty one):
+/// the same for every connection, so all of them reach one database. (The folders composed from
+/// the keys keep an absent "Ano" empty: "ARQ" + "" + separator.)
+inline constexpr char16_t kAnoPadrao[] = u"2007";
+
+/// Key "Ano" of section "VORB" of `ini`; kAnoPadrao when the key (or the file) is missing or empty.
+QString AnoDaConfiguracao(const TIniFile& ini);
+
+/// File name of the year database: "VORB" + AnoDaConfiguracao(ini) + ".FDB".
+QString ArquivoBaseDoAno(const TIniFile& ini);
+
 /// Keys of section "VORB" that location composition reads, as written in the file.
 struct ChavesVorb {
     QString Ano;                        // "Ano"

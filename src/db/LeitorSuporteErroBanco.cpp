@@ -15,14 +15,13 @@ FbConexao SegundaConexao()
 {
     const TIniFile ini(ArquivoVorbIni());
     const QString secao = QStringLiteral("VORB");
-    const QString ano = ini.ReadString(secao, QStringLiteral("Ano"), QString());
     const QString dll = ini.ReadString(secao, QStringLiteral("DLL"), QString());
     const Credenciais c = LerCredenciais(ini);
     ParametrosConexao p;
     p.usuario = c.usuario;
     p.senha = c.senha;
     p.biblioteca = dll.isEmpty() ? QStringLiteral("fbclient.dll") : dll;
-    p.local = CaminhoDB(QStringLiteral("B")) + QStringLiteral("VORB") + ano + QStringLiteral(".FDB");
+    p.local = CaminhoDB(QStringLiteral("B")) + ArquivoBaseDoAno(ini);
     p.aparaChar = false;
     return FbConexao(p);
 }

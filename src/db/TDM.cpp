@@ -162,14 +162,13 @@ void TDM::ConexaoBeforeConnect(ConexaoGerenciada& conexao)
     VerificarBiblioteca(dll, QStringLiteral("dbxfb.dlll"), TMsgDlgType::mtError);
     conexao.Close();
 
-    const QString ano = ini.ReadString(kSecao, QStringLiteral("ano"), QStringLiteral("2007"));
     const QString diretorio = ini.ReadString(kSecao, QStringLiteral("Diretorio_Servidor"), PastaVorb8Padrao());
     VarLocalServidor = diretorio + QStringLiteral("TCE_RO") + BarraDir();
     VarLocalArquivos = VarLocalServidor;
     if (!QFileInfo(VarLocalServidor).isDir())
         QDir().mkdir(VarLocalServidor);  // a failure is noticed when files are written there
 
-    const QString arquivo = QStringLiteral("VORB") + ano + QStringLiteral(".FDB");
+    const QString arquivo = ArquivoBaseDoAno(ini);
     const std::optional<QString> falha = FalhaStatusConexao(arquivo, QStringLiteral("D"));
     if (!falha || conexao.Tag == 33) {
         conexao.Close();
@@ -261,10 +260,9 @@ void TdmFD::FDCnxBeforeConnect(ConexaoGerenciada& conexao)
     // The FireDAC side uses the layer's default client library, not the "DLL" key.
     VerificarBiblioteca(QString(), QStringLiteral("dbxfb.dll"), TMsgDlgType::mtInformation);
     conexao.Close();
-    const QString ano = ini.ReadString(kSecao, QStringLiteral("ano"), QStringLiteral("2012"));
     DefinirAcesso(conexao, ini);
     conexao.Params().biblioteca.clear();
-    conexao.Params().local = CaminhoDB(QStringLiteral("B")) + QStringLiteral("VORB") + ano + QStringLiteral(".FDB");
+    conexao.Params().local = CaminhoDB(QStringLiteral("B")) + ArquivoBaseDoAno(ini);
     conexao.Params().aparaChar = true;
 }
 

@@ -8,6 +8,7 @@
 #include "db/TDM.h"
 #include "db/concorrencia.h"
 #include "errors/TceroError.h"
+#include "format/mensagens.h"
 #include "format/ret.h"
 #include "xml/TZavXmlSaxBuilder.h"
 
@@ -117,8 +118,20 @@ void TdmGerador::SalvaCDSErros() const
 {
     const QString proprio = CaminhoLogDaExecucao();
     FErros.Salvar(proprio);
-    if (QDir::cleanPath(QFileInfo(proprio).absoluteFilePath()) != QDir::cleanPath(QFileInfo(CaminhoLogErros()).absoluteFilePath()))
-        FErros.Salvar(CaminhoLogErros());
+    const QString copia = CaminhoLogErros();
+    if (QDir::cleanPath(QFileInfo(proprio).absoluteFilePath()) == QDir::cleanPath(QFileInfo(copia).absoluteFilePath()))
+        return;
+    // The run's own log is what counts: a program folder that cannot be written (read-only, the
+    // copy in use on Windows) costs the copy, never the run.
+    try {
+        FErros.Salvar(copia);
+    } catch (const FileSystemError& e) {
+        uniShowMessage(QStringLiteral("O registro de erros desta geração foi gravado em %1, mas a cópia na pasta do programa não pôde "
+                                      "ser gravada.\r")
+                               .arg(QDir::toNativeSeparators(proprio))
+                           + e.mensagem(),
+                       TMsgDlgType::mtWarning);
+    }
 }
 
 void TdmGerador::GeraArquivos()

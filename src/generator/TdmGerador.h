@@ -128,7 +128,8 @@ public:
     /// FileSystemError.
     void CriaCDSErros();
     /// Writes the run's log to its own log and copies it to the installation's (at the end of
-    /// every run, with or without problems). Throws FileSystemError.
+    /// every run, with or without problems). Throws FileSystemError when the run's own log cannot
+    /// be written; a copy that cannot be written is a warning through the presenter ("Aviso").
     void SalvaCDSErros() const;
 
     /// Runs every file method that exists, in the documented order, while Parar is false: first

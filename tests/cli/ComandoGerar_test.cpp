@@ -2,6 +2,7 @@
 
 #include "cli/ComandoGerar.h"
 #include "cli/ComandoTeste.h"
+#include "config/ambiente.h"
 #include "db/FbConexao.h"
 #include "support/AplicacaoGrafica.h"
 #include "support/BaseDeTeste.h"
@@ -14,11 +15,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <vector>
+#include <iostream>
 #include <map>
 
 #include <gtest/gtest.h>
 
 using namespace tcero;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -204,6 +209,72 @@ TEST_F(Comando, GeracaoRemoveOsTemporariosAbandonadosNaPasta)
         << textoErro.toStdString();
     EXPECT_EQ(QDir(saida).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({QStringLiteral("EstornoEmpenho.xml"), QStringLiteral("LOG_ERROS.XML")}));
+}
+
+// The copy of the log in the program folder cannot be written: the run, complete, ends with 0,
+// its own log beside the files, and a warning that says why the copy is missing.
+TEST_F(Comando, CopiaDoRegistroNaPastaDoProgramaQueFalhaEAvisoSemFalharAGeracao)
+{
+    teste::DiscoPequeno disco(256);
+    struct Caso {
+        const char* nome;
+        std::function<bool()> preparar;  // false: not possible here
+        QString programa;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"LOG_ERROS.XML da pasta do programa é uma pasta", [&] { return QDir().mkpath(base.pasta() + u"LOG_ERROS.XML"_s); }, base.pasta(),
+         "o caminho é uma pasta, não um arquivo"},
+        {"pasta do programa num disco só de leitura",
+         [&] {
+             DefinirPastaPrograma(disco.pasta());
+             return disco.montado() && QFile::copy(base.arquivoIni(), disco.pasta() + u"VORB.INI"_s) && disco.SomenteLeitura();
+         },
+         disco.pasta(), "o disco só permite leitura"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!c.preparar()) {
+            std::cout << "caso ignorado (exige root): " << c.nome << std::endl;
+            continue;
+        }
+        const QString proprio = saida + u"/LOG_ERROS.XML"_s;
+        QFile::remove(proprio);
+        EXPECT_EQ(Executar({u"--mes=03"_s, u"--pasta="_s + saida, u"--arquivos=EstornoEmpenho"_s}), kSaidaOk) << textoErro.toStdString();
+        EXPECT_TRUE(textoSaida.contains(u"Arquivos Gerados Com Sucesso!"_s));
+        EXPECT_TRUE(QFileInfo(proprio).isFile());
+        EXPECT_TRUE(textoErro.contains(u"Aviso: O registro de erros desta geração foi gravado em %1, mas a cópia na pasta do programa não "
+                                       u"pôde ser gravada.\nNão foi possível gravar o arquivo de erros %2LOG_ERROS.XML: %3.\n"_s
+                                           .arg(QDir::toNativeSeparators(proprio), QDir::toNativeSeparators(c.programa),
+                                                QString::fromUtf8(c.motivo))))
+            << textoErro.toStdString();
+    }
+}
+
+// A database file damaged after it opens (here: cut back to its size before the month's journal
+// was written, so the connection and the client's row read well and the journal does not): the
+// run ends with 3 and says in Portuguese what the connection test says, not Firebird's English.
+TEST_F(Comando, BaseDanificadaNoMeioDaGeracaoDizOMotivoEmPortugues)
+{
+    if (!teste::ServidorDosTestes().isEmpty())
+        GTEST_SKIP() << "o arquivo é cortado sob a máquina embutida";
+    const QString arquivo = base.arquivoAno();
+    const qint64 tamanho = QFileInfo(arquivo).size();
+    std::vector<FbParametros> linhas;
+    for (qint64 i = 1; i <= 5000; ++i)
+        linhas.push_back({i});
+    base.Ano().ExecutarLote(u"INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, IE, DEBIT, CREDI) "
+                            u"VALUES (?, 1, '2024-03-05', '111110100000000', 5, 1, 0)"_s,
+                            linhas);
+    ASSERT_GT(QFileInfo(arquivo).size(), tamanho);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.resize(tamanho));
+
+    EXPECT_EQ(Executar({u"--mes=03"_s, u"--pasta="_s + saida}), kSaidaFalha);
+    EXPECT_TRUE(textoErro.contains(
+        u"Atenção: O seguinte erro ocorreu...\nErro:o arquivo da base de dados está danificado ou incompleto (erro de leitura)\n"_s))
+        << textoErro.toStdString();
+    EXPECT_FALSE(textoErro.contains(u"File size"_s)) << textoErro.toStdString();
 }
 
 TEST(ExecutavelComArgumentosRecusados, MensagemDoAnalisadorEmPortuguesSemTocarNaPasta)

@@ -5,6 +5,7 @@
 #include "composicao/ModulosDados.h"
 #include "config/TIniFile.h"
 #include "config/ambiente.h"
+#include "db/LeitorSuporteErroBanco.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
 #include "errors/TceroError.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace tcero;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -371,3 +373,54 @@ TEST_F(Modulos, TabelaEColunaDesconhecidasEColunaAusenteComNomesLimpos)
     EXPECT_EQ(inicio(traduzir([&] { dm.Conexao.Banco().Consultar(QStringLiteral("SELECT * FROM CADCLI"))[0][QStringLiteral("COLUNAXYZ")]; })),
               QStringLiteral("ERRO DE ESTRUTURA | O Campo \"COLUNAXYZ\" não foi encontrado na tabela CADCLI!! "));
 }
+
+namespace {
+
+/// Removes key `chave` of VORB.INI (every line that sets it).
+void RemoverChave(const QString& arquivoIni, const QByteArray& chave)
+{
+    QFile ini(arquivoIni);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QByteArrayList linhas = ini.readAll().split('\n');
+    ini.close();
+    linhas.removeIf([&](const QByteArray& l) { return l.trimmed().toLower().startsWith(chave.toLower() + '='); });
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(linhas.join('\n'));
+}
+
+} // namespace
+
+// Without a year in the configuration, the connection the balance is computed on, the one the
+// files are read from and the one the error translation reads all reach the same database: that
+// of the default year, in the folder composed from the empty key ("ARQ").
+TEST(ModulosSemAno, TodasAsConexoesUsamOMesmoAnoPadrao)
+{
+    teste::BaseDeTeste base(2007);
+    const teste::GravadorInstalado gravador;
+    InserirCliente(base);
+    base.DefinirChave(u"Diretorio_Servidor"_s, base.pasta() + u"estacao/"_s);
+    QDir().mkpath(base.pasta() + u"estacao"_s);
+    ASSERT_TRUE(QDir().rename(base.pasta() + u"VORB_8/ARQ2007"_s, base.pasta() + u"VORB_8/ARQ"_s));
+    const QString local = teste::LocalDoBanco(base.pasta() + u"VORB_8/ARQ/VORB2007.FDB"_s);
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar;
+    };
+    const Caso casos[] = {
+        {"sem a chave Ano", [&] { RemoverChave(base.arquivoIni(), "Ano"); }},
+        {"chave Ano vazia", [&] { base.DefinirChave(u"Ano"_s, QString()); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.preparar();
+        ASSERT_TRUE(TIniFile(base.arquivoIni()).ReadString(u"VORB"_s, u"Ano"_s, QString()).isEmpty());
+        TDM dm;
+        TdmFD fd;
+        EXPECT_EQ(dm.Conexao.Params().local, local);
+        EXPECT_EQ(fd.FDCnx.Params().local, local);
+        EXPECT_TRUE(fd.FDCnx.Connected());
+        EXPECT_NO_THROW(LeitorSuporteErroBanco().Bloqueio());
+        EXPECT_TRUE(gravador->mensagens.empty());
+    }
+}
+

@@ -3,6 +3,7 @@
 #include "config/ambiente.h"
 #include "errors/DatabaseError.h"
 #include "errors/TceroError.h"
+#include "errors/traducao/causa_conexao.h"
 
 #include <QFile>
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace tcero {
@@ -48,6 +50,12 @@ Mensagem Msg(const QString& titulo, const QString& texto, TMsgDlgType tipo)
 Mensagem Atencao(const QString& texto, TMsgDlgType tipo = TMsgDlgType::mtInformation)
 {
     return Msg(T("Atenção"), texto, tipo);
+}
+
+// The other-error message.
+Mensagem ErroOcorreu(const QString& texto)
+{
+    return Atencao(T("O seguinte erro ocorreu...\rErro:") + texto);
 }
 
 Mensagem ErroDeEstrutura(const QString& texto)
@@ -317,7 +325,7 @@ Traducao TraduzirOutroErro(const QString& M)
     } else if (U.contains(QLatin1String("UNABLE TO COMPLETE"))) {
         t = FalhaDeConexao(M);
     } else {
-        t.mensagens.push_back(Atencao(T("O seguinte erro ocorreu...\rErro:") + M));
+        t.mensagens.push_back(ErroOcorreu(M));
     }
     return t;
 }
@@ -389,8 +397,14 @@ Traducao TraduzirExcecao(const std::exception& e)
         return Traducao{{Atencao(T("Erro de violação de compartilhamento de Memória.\rErro interno da aplicação.Anote o "
                                    "módulo que você está operando\r e contate seu representante...\r\r") + M)}, 0};
     case ClasseErro::Outro:
-        if (const auto* db = dynamic_cast<const DatabaseError*>(&e); db && ConexaoPerdida(*db))
-            return FalhaDeConexao(M);
+        if (const auto* db = dynamic_cast<const DatabaseError*>(&e)) {
+            if (ConexaoPerdida(*db))
+                return FalhaDeConexao(M);
+            // The database file itself failed (damaged or truncated during the run, removed, no
+            // permission): the cause the connection test gives, not Firebird's English.
+            if (const std::optional<QString> causa = CausaFalhaArquivoBanco(*db))
+                return Traducao{{ErroOcorreu(*causa)}, 0};
+        }
         return TraduzirOutroErro(M);
     }
     return {};

@@ -10,7 +10,9 @@
 // - DatabaseError that Firebird reported (it carries GDS codes: every error of a statement or a
 //   connection) -> the other-error rules, whose texts are the server's ("Table unknown", "Column
 //   unknown", "Unable to complete network request"); a lost connection ("Error reading data from
-//   the connection" and the like) is the same connection failure as "Unable to complete";
+//   the connection" and the like) is the same connection failure as "Unable to complete"; a
+//   failure of the database file itself (damaged or truncated, missing, no permission) gets the
+//   connection test's Portuguese cause (CausaFalhaArquivoBanco) in place of the server's text;
 // - ConversionError -> the conversion message; AccessViolationError -> shown only under a debugger;
 // - anything else -> the other-error rules.
 

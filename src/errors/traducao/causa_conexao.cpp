@@ -32,14 +32,25 @@ QString CausaBanco(const DatabaseError& e)
     if (e.temCodigo(kLogin))
         return u"o usuário ou a senha do banco de dados não foram aceitos (chaves Usuario e Senha da seção "
                "[TCERO_BD] do VORB.INI, ou as variáveis TCERO_DB_USER e TCERO_DB_PASSWORD)"_s;
+    if (std::optional<QString> arquivo = CausaFalhaArquivoBanco(e))
+        return *std::move(arquivo);
+    if (e.temCodigo(kNetworkError) || e.temCodigo(kUnavailable))
+        return u"o servidor Firebird não respondeu (servidor desligado, endereço ou porta errados, ou rede "
+               "indisponível): "_s + PrimeiraLinha(e.mensagem());
+    return PrimeiraLinha(e.mensagem());
+}
+
+} // namespace
+
+std::optional<QString> CausaFalhaArquivoBanco(const DatabaseError& e)
+{
     if (e.temCodigo(kAlreadyOpened))
         return u"a base de dados está aberta por outro programa que não usa o servidor Firebird; feche esse "
                "programa, ou faça todos os programas usarem o servidor (chave Servidor do VORB.INI)"_s;
     if (e.temCodigo(kBadDbFormat))
         return u"o arquivo está danificado ou não é uma base de dados Firebird"_s;
     if (e.temCodigo(kNetworkError) || e.temCodigo(kUnavailable))
-        return u"o servidor Firebird não respondeu (servidor desligado, endereço ou porta errados, ou rede "
-               "indisponível): "_s + PrimeiraLinha(e.mensagem());
+        return std::nullopt;  // the server, not the file
     if (e.temCodigo(kIoError)) {
         if (e.codigoSistema() == ENOENT)
             return u"o arquivo da base de dados não existe no local configurado"_s;
@@ -54,10 +65,8 @@ QString CausaBanco(const DatabaseError& e)
     }
     if (e.codigoSistema() == EACCES || e.codigoSistema() == EPERM)
         return u"permissão negada ao abrir a base de dados: "_s + PrimeiraLinha(e.mensagem());
-    return PrimeiraLinha(e.mensagem());
+    return std::nullopt;
 }
-
-} // namespace
 
 QString CausaFalhaConexao(const std::exception& erro)
 {

@@ -3,10 +3,12 @@
 #include "db/FbConexao.h"
 #include "db/concorrencia.h"
 #include "db/travas_entidade.h"
+#include "errors/TceroError.h"
 #include "errors/aguarde.h"
 #include "files/accounting/conta_corrente_tag.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -114,14 +116,38 @@ std::vector<NumeroDaLinha> NumerarLancamentos(FbTransacao& t, const QString& sql
     return numeros;
 }
 
+/// The largest number the column CONDIA_TCE.SEQ_SAGRES (INTEGER) holds.
+constexpr qint64 kMaiorSeqSagres = std::numeric_limits<qint32>::max();
+
+/// The generator (BIGINT, read as such) after adding `avanco` to it.
+qint64 AvancarGerador(FbTransacao& t, qint64 avanco)
+{
+    return t.Consultar(u"SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, "_s + QString::number(avanco) + u") AS COD FROM RDB$DATABASE"_s)
+        .front()[0]
+        .toLongLong();
+}
+
+/// Throws TceroError when `quantidade` numbers after `gerador` do not fit SEQ_SAGRES.
+void VerificarQueOsNumerosCabem(qint64 gerador, qint64 quantidade)
+{
+    if (quantidade == 0 || gerador + quantidade <= kMaiorSeqSagres)
+        return;
+    throw TceroError(u"Os números do tribunal dos lançamentos contábeis passaram do limite: o gerador GEN_CONPLA_SAGRES_ID "
+                     u"está em %1 e os %2 lançamentos do período precisariam de números até %3, mas a coluna "
+                     u"CONDIA_TCE.SEQ_SAGRES guarda no máximo %4. Nenhum lançamento foi renumerado; procure o suporte "
+                     u"técnico para reiniciar o gerador."_s.arg(gerador).arg(quantidade).arg(gerador + quantidade).arg(kMaiorSeqSagres));
+}
+
 /// Reserves `quantidade` numbers with one generator call, which also leaves the generator one
-/// above the last of them; returns the generator's value after the call.
+/// above the last of them; returns the generator's value after the call. When the numbers would
+/// not fit SEQ_SAGRES, throws TceroError before reserving (or, when another workstation moved the
+/// generator meanwhile, right after).
 qint64 ReservarNumeros(FbTransacao& t, qint64 quantidade)
 {
-    const qint64 avanco = quantidade + 1;
-    const auto linhas = t.Consultar(u"SELECT CAST(GEN_ID(GEN_CONPLA_SAGRES_ID, "_s + QString::number(avanco)
-                                    + u")AS INTEGER) AS COD FROM RDB$DATABASE"_s);
-    return linhas.front()[0].toLongLong();
+    VerificarQueOsNumerosCabem(AvancarGerador(t, 0), quantidade);
+    const qint64 depois = AvancarGerador(t, quantidade + 1);
+    VerificarQueOsNumerosCabem(depois - quantidade - 1, quantidade);
+    return depois;
 }
 
 /// The numbers the period's rows that pass the filter carry: rows, lowest and highest number
@@ -230,7 +256,7 @@ bool NumeracaoConfere(FbTransacao& t, const QString& ADataIni, const QString& AD
         entidades << l[0];
     if (entidades != feita.entidades)
         return false;
-    if (t.Consultar(u"SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, 0) FROM RDB$DATABASE"_s).front()[0].toLongLong() == feita.gerador)
+    if (AvancarGerador(t, 0) == feita.gerador)
         return true;
     const NumeracaoSagres atual = NumeracaoAtual(t, ADataIni, ADataFim, AFiltroEmpresa);
     return atual.linhas == feita.linhas && atual.primeiro == feita.primeiro && atual.ultimo == feita.ultimo;

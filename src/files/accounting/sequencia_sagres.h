@@ -41,7 +41,9 @@ struct NumeracaoSagres {
 /// for it and starts again (the wait window shows "Aguardando outra estação terminar ..." and
 /// `aguardando` is called, which may throw to stop). Shows the wait window "Gerando Sequência TCE"
 /// with the rows written so far. Throws DatabaseError; EsperaEsgotada when another workstation held
-/// the rows past the configured wait; ConversionError when a lock date cannot be read back.
+/// the rows past the configured wait; ConversionError when a lock date cannot be read back;
+/// TceroError, with nothing renumbered, when the numbers (the generator is BIGINT) would pass the
+/// largest that SEQ_SAGRES (INTEGER) holds.
 NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
                                       const std::function<void()>& aguardando = {});
 

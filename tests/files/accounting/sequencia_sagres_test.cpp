@@ -179,3 +179,49 @@ TEST_F(SequenciaSagres, AtualizacaoQueFalhaNaoMudaNumerosNemTravas)
     ASSERT_EQ(gravador->aguardes.size(), 1u);
     EXPECT_FALSE(gravador->aguardes[0]->aberta);
 }
+
+// The generator is BIGINT: past 2^31 it is read as it is. Numbers that still fit SEQ_SAGRES
+// (INTEGER) are given; numbers that do not are refused in Portuguese, with nothing renumbered and
+// nothing reserved.
+TEST_F(SequenciaSagres, GeradorAlemDe2Elevado31)
+{
+    struct Caso {
+        const char* nome;
+        qint64 gerador;
+        std::map<qint64, QString> numeros;  // expected; empty: refused
+        qint64 geradorDepois;
+    };
+    const Caso casos[] = {
+        {"o gerador passa de 2^31 e os números ainda cabem", 2147483645, {{1, u"2147483646"_s}, {2, u"2147483646"_s}, {3, u"2147483647"_s}},
+         2147483648},
+        {"números que não cabem na coluna", 2147483646, {}, 2147483646},
+        {"o gerador já além de 2^31", 4294967296, {}, 4294967296},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        banco->Executar(u"DELETE FROM CONDIA_TCE"_s);
+        Lancar(1, QDate(2024, 3, 5), kBanco, qint64(1), {{u"SEQ_SAGRES"_s, qint64(7)}});
+        Lancar(2, QDate(2024, 3, 5), kBanco, qint64(1), {{u"SEQ_SAGRES"_s, qint64(7)}});
+        Lancar(3, QDate(2024, 3, 5), kBanco, qint64(2), {{u"SEQ_SAGRES"_s, qint64(8)}});
+        banco->Executar(u"ALTER SEQUENCE GEN_CONPLA_SAGRES_ID RESTART WITH %1"_s.arg(c.gerador));
+        ASSERT_EQ(Gerador(), c.gerador);
+        if (!c.numeros.empty()) {
+            Renumerar();
+            EXPECT_EQ(Numeros(), c.numeros);
+        } else {
+            try {
+                Renumerar();
+                ADD_FAILURE() << "numbers past the column must be refused";
+            } catch (const DatabaseError& e) {
+                ADD_FAILURE() << "raw database error: " << e.what();
+            } catch (const TceroError& e) {
+                EXPECT_EQ(e.mensagem(), u"Os números do tribunal dos lançamentos contábeis passaram do limite: o gerador "
+                                        u"GEN_CONPLA_SAGRES_ID está em %1 e os 2 lançamentos do período precisariam de números até "
+                                        u"%2, mas a coluna CONDIA_TCE.SEQ_SAGRES guarda no máximo 2147483647. Nenhum lançamento foi "
+                                        u"renumerado; procure o suporte técnico para reiniciar o gerador."_s.arg(c.gerador).arg(c.gerador + 2));
+            }
+            EXPECT_EQ(Numeros(), (std::map<qint64, QString>{{1, u"7"_s}, {2, u"7"_s}, {3, u"8"_s}}));
+        }
+        EXPECT_EQ(Gerador(), c.geradorDepois);
+    }
+}
