@@ -26,11 +26,7 @@ void CriarAmostra(const QString& pasta, int escala)
 {
     try {
         CriarBancosDeTeste(pasta, 2024);
-        ParametrosConexao p;
-        p.local = LocalDoBanco(pasta + QStringLiteral("/VORB_8/ARQ2024/VORB2024.FDB"));
-        p.usuario = QStringLiteral("NVXVORB8");
-        p.senha = QStringLiteral("tiwd");
-        FbConexao banco(p);
+        FbConexao banco(ParametrosDeTeste(pasta + QStringLiteral("/VORB_8/ARQ2024/VORB2024.FDB")));
         QString script;
         for (const char* nome : {"amostra.sql", "amostra_contratos.sql", "amostra_obras.sql", "amostra_contabil.sql"})
             script += LerScriptSql(QString::fromLatin1(nome)) + u'\n';

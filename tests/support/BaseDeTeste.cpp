@@ -18,15 +18,6 @@ namespace tcero::teste {
 
 namespace {
 
-FbConexao Conectar(const QString& local, bool aparaChar)
-{
-    ParametrosConexao p;
-    p.local = local;
-    p.usuario = QStringLiteral("NVXVORB8");
-    p.senha = QStringLiteral("tiwd");
-    p.aparaChar = aparaChar;
-    return FbConexao(p);
-}
 
 } // namespace
 
@@ -66,6 +57,16 @@ QString LocalDoBanco(const QString& arquivo)
     return servidor.isEmpty() ? arquivo : servidor + u':' + CaminhoNoServidor(arquivo);
 }
 
+ParametrosConexao ParametrosDeTeste(const QString& arquivo, bool aparaChar)
+{
+    ParametrosConexao p;
+    p.local = LocalDoBanco(arquivo);
+    p.usuario = QStringLiteral("NVXVORB8");
+    p.senha = QStringLiteral("tiwd");
+    p.aparaChar = aparaChar;
+    return p;
+}
+
 #ifndef Q_OS_WIN
 void CriarBancosDeTeste(const QString& pasta, int ano)
 {
@@ -83,10 +84,7 @@ void CriarBancosDeTeste(const QString& pasta, int ano)
     const QString raiz = QDir(pasta).absolutePath() + u'/';
     const auto criar = [](const QString& arquivo, const QStringList& scripts) {
         QDir().mkpath(QFileInfo(arquivo).absolutePath());
-        ParametrosConexao p;
-        p.local = LocalDoBanco(arquivo);
-        p.usuario = QStringLiteral("NVXVORB8");
-        p.senha = QStringLiteral("tiwd");
+        ParametrosConexao p = ParametrosDeTeste(arquivo);
         p.papel.clear();
         try {
             FbConexao banco = FbConexao::CriarBanco(p);
@@ -152,12 +150,7 @@ QString BaseDeTeste::arquivoCatalogo() const
 
 ParametrosConexao BaseDeTeste::ParametrosAno(bool aparaChar) const
 {
-    ParametrosConexao p;
-    p.local = localAno();
-    p.usuario = QStringLiteral("NVXVORB8");
-    p.senha = QStringLiteral("tiwd");
-    p.aparaChar = aparaChar;
-    return p;
+    return ParametrosDeTeste(arquivoAno(), aparaChar);
 }
 
 FbConexao BaseDeTeste::Ano(bool aparaChar) const
@@ -167,7 +160,7 @@ FbConexao BaseDeTeste::Ano(bool aparaChar) const
 
 FbConexao BaseDeTeste::Catalogo() const
 {
-    return Conectar(localCatalogo(), false);
+    return FbConexao(ParametrosDeTeste(arquivoCatalogo(), false));
 }
 
 void BaseDeTeste::DefinirChave(const QString& chave, const QString& valor) const

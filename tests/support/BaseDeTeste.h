@@ -21,6 +21,8 @@ QString CaminhoNoServidor(const QString& caminho);
 QString ServidorDosTestes();
 /// The location that reaches a database file of the tests: the file, or "server:server path".
 QString LocalDoBanco(const QString& arquivo);
+/// How the tests reach a database file of theirs: LocalDoBanco and the test databases' owner.
+ParametrosConexao ParametrosDeTeste(const QString& arquivo, bool aparaChar = true);
 /// The suite's two empty databases of `ano` and a VORB.INI that reaches them, in `pasta` (what
 /// scripts/create-databases makes). Throws std::runtime_error when they cannot be created.
 void CriarBancosDeTeste(const QString& pasta, int ano = 2024);

@@ -3,8 +3,6 @@
 #include "config/GravacaoAtomica.h"
 #include "errors/DatabaseError.h"
 
-#include <QRegularExpression>
-
 #include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
@@ -58,9 +56,12 @@ std::optional<QString> CausaFalhaArquivoBanco(const DatabaseError& e)
             return u"o arquivo da base de dados não pôde ser aberto: "_s + DescreverErroSistema(e.codigoSistema());
         // Through a server the system's error comes as the server's own words, without its number:
         // the file could not be opened there (missing, or no permission), which is not damage.
-        if (e.temCodigo(kIoOpenErr))
-            return u"o servidor Firebird não conseguiu abrir o arquivo da base de dados no local configurado: "_s
-                + e.mensagem().section(u'\n', -1).remove(QRegularExpression(u"^-"_s)).trimmed();
+        if (e.temCodigo(kIoOpenErr)) {
+            QString motivo = e.mensagem().section(u'\n', -1).trimmed();
+            if (motivo.startsWith(u'-'))
+                motivo.remove(0, 1);
+            return u"o servidor Firebird não conseguiu abrir o arquivo da base de dados no local configurado: "_s + motivo;
+        }
         return u"o arquivo da base de dados está danificado ou incompleto (erro de leitura)"_s;
     }
     if (e.codigoSistema() == EACCES || e.codigoSistema() == EPERM)
