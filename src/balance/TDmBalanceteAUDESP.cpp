@@ -260,7 +260,7 @@ void PassoMovimento(const std::map<ChaveSaldo, LinhaDoPasso>& linhas, ConjuntoDe
 /// Writes the working set with one insert executed in batches; the wait window advances after
 /// each batch. Returns the database's message of every row it refused for itself (left out). A
 /// conflict with another transaction is not a refusal: it ends the write (and the attempt).
-std::vector<QString> Gravar(FbTransacao& t, int MES, const ConjuntoDeSaldos& saldos, Aguarde& aguarde)
+std::vector<QString> Gravar(FbTransacao& t, int MES, const ConjuntoDeSaldos& saldos, Aguarde& aguarde, const Tentativa& tentativa)
 {
     std::vector<QString> recusas;
     if (saldos.empty())
@@ -276,10 +276,11 @@ std::vector<QString> Gravar(FbTransacao& t, int MES, const ConjuntoDeSaldos& sal
             const auto& [chave, s] = *it;
             lote.push_back({qint64(MES), chave.UG, s.codigo, chave.ISF, s.SALDO_INICIAL, s.CREDI, s.DEBIT, s.SALDO_FINAL});
         }
-        insert.ExecutarLote(lote, [&recusas](std::size_t, const DatabaseError& e) {
+        insert.ExecutarLote(lote, [&recusas, &tentativa](std::size_t, const DatabaseError& e) {
             // The month's rows were deleted first while the entity is held: a key that exists
-            // anyway was inserted by another transaction.
-            if (ConflitoComOutraTransacao(e))
+            // anyway was inserted by another transaction, unless it comes back after that
+            // transaction ended (two of the month's rows that the database takes for one key).
+            if (tentativa.OutraEstacao(e))
                 throw e;
             recusas.push_back(e.mensagem());
         });
@@ -363,8 +364,18 @@ FbConexao& TDmBalanceteAUDESP::Banco()
     return FConexao.Banco();
 }
 
-bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE, const std::function<void()>& aguardando)
+ImpressaoDiario TDmBalanceteAUDESP::ImpressaoDoDiario(FbTransacao& t, int MES, const QString& ENTIDADE)
 {
+    const qint64 entidade = ValidarEntidadeBalancete(ENTIDADE);
+    const PeriodoBalancete periodo = PeriodoDoBalancete(MES, Exercicio(FCadCli));
+    return LerImpressaoDiario(t, u"FROM CONDIA_TCE A WHERE A.UG = ? AND A.DATAE <= '"_s + periodo.FIM + u"' AND A.IE < 32"_s, {entidade},
+                              {u"SEQUENCIA"_s, u"BALCO"_s, u"ISF"_s, u"DATAE"_s, u"IE"_s, u"DEBIT"_s, u"CREDI"_s});
+}
+
+bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE, const std::function<void()>& aguardando,
+                                           std::optional<ImpressaoDiario>* leuDoDiario)
+{
+
     if (TIPO != 0)
         throw TceroError(u"Escopo %1 do cálculo do balancete não existe: só o escopo 0 (uma entidade)."_s.arg(TIPO));
     const qint64 entidade = ValidarEntidadeBalancete(ENTIDADE);
@@ -381,7 +392,9 @@ bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENT
     // The delete and both passes' rows commit together, or nothing changes. A snapshot: both
     // passes read the same journal. The entity's row is held first, so two workstations computing
     // the same entity take turns instead of writing over each other's rows.
-    ExecutarAguardandoOutrasEstacoes(Banco(), OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
+    ExecutarAguardandoOutrasEstacoes(Banco(), OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, const Tentativa& tentativa) {
+        if (leuDoDiario)
+            leuDoDiario->reset();
         const PlanoDoBalancete plano = LerPlano(t);
         planoDesatualizado = plano.desatualizado;
         if (planoDesatualizado) {
@@ -389,7 +402,7 @@ bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENT
             return;
         }
         t.Executar(u"SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = ? WITH LOCK"_s, {entidade});
-        if (tentativa > 1)
+        if (tentativa.numero > 1)
             aguarde.Rotulo(rotulo);  // the other workstation is done
         t.Executar(u"DELETE FROM conpla_tce_mes where mes=? and UG= ?"_s, {qint64(MES), entidade});
         const int niveis = std::max(GET_NIVEL(), 0);
@@ -397,7 +410,9 @@ bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENT
         PassoAbertura(SomarPasso(t, niveis, u"B.DATAE<'"_s + periodo.INICIO + u"'"_s, entidade, plano), saldos);
         PassoMovimento(SomarPasso(t, niveis, u"B.DATAE>='"_s + periodo.INICIO + u"' AND B.DATAE<='"_s + periodo.FIM + u"'"_s, entidade, plano),
                        saldos);
-        recusas = Gravar(t, MES, saldos, aguarde);
+        recusas = Gravar(t, MES, saldos, aguarde, tentativa);
+        if (leuDoDiario)
+            leuDoDiario->emplace(ImpressaoDoDiario(t, MES, ENTIDADE));
     });
     if (planoDesatualizado) {
         uniShowMessage(kPlanoDesatualizado, TMsgDlgType::mtInformation);

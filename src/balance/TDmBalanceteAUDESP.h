@@ -4,14 +4,18 @@
 // of the chart, and per financial-surplus indicator) from the journal CONDIA_TCE. One instance
 // lives for the whole program (DmBalanceteAUDESP()), created at start-up after DM and dmFD.
 
+#include "db/impressao_diario.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tcero {
 
 class ConexaoGerenciada;
 class FbConexao;
+class FbTransacao;
 class TCadCli;
 
 /// Rows written per execution batch of a recomputation; the wait window advances after each.
@@ -65,8 +69,17 @@ public:
     /// written. Shows the wait window "Aguarde um Momento..." while it works. Returns true.
     /// Throws ConversionError for a bad entity code, period or fiscal year (nothing changed),
     /// TceroError for another scope, EsperaEsgotada when another workstation held the entity past
-    /// the configured wait, DatabaseError.
-    bool CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE, const std::function<void()>& aguardando = {});
+    /// the configured wait, DatabaseError. When `leuDoDiario` is given, it receives the
+    /// ImpressaoDoDiario of what the computation read, taken in its own snapshot (nothing when the
+    /// chart stopped it).
+    bool CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE, const std::function<void()>& aguardando = {},
+                           std::optional<ImpressaoDiario>* leuDoDiario = nullptr);
+
+    /// The fingerprint, as transaction t sees them, of the journal rows the computation of period
+    /// MES of entity ENTIDADE reads (every posting of the entity up to the period's end that the
+    /// balances take): another user posting, removing or editing one of them changes it. Throws
+    /// ConversionError as CALCULA_BALANCETE, DatabaseError.
+    ImpressaoDiario ImpressaoDoDiario(FbTransacao& t, int MES, const QString& ENTIDADE);
 
     /// The connection of the module (opened when closed). Throws DatabaseError.
     FbConexao& Banco();

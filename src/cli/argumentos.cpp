@@ -1,6 +1,7 @@
 #include "cli/argumentos.h"
 
 #include "db/FbConexao.h"
+#include "db/codigo_tce.h"
 #include "errors/TceroError.h"
 #include "errors/traducao/AppException.h"
 
@@ -70,8 +71,9 @@ Entidade LocalizarEntidade(const std::optional<QString>& empresa, const std::opt
         return {};
     const auto linhas = empresa
         ? banco.Consultar(QStringLiteral("SELECT EMPRESA, NOME, CGC, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?"), FbParametros{empresa->toLongLong()})
-        : banco.Consultar(QStringLiteral("SELECT EMPRESA, NOME, CGC, CODAUDESP FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"),
-                          FbParametros{*codigoTce});
+        : banco.Consultar(QStringLiteral("SELECT EMPRESA, NOME, CGC, CODAUDESP FROM TABEMPRESA WHERE ") + SqlCodigoTceNormalizado(QStringLiteral("CODAUDESP"))
+                              + QStringLiteral(" = ? ORDER BY EMPRESA"),
+                          FbParametros{CodigoTceNormalizado(*codigoTce)});
     if (linhas.empty())
         throw ArgumentoInvalido{empresa ? QStringLiteral("Entidade %1 não encontrada em TABEMPRESA.").arg(*empresa)
                                           : QStringLiteral("Nenhuma entidade com o Código TCE RO %1.").arg(*codigoTce)};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace tcero {
 
@@ -59,13 +60,60 @@ bool ConflitoComOutraTransacao(const DatabaseError& e)
         || e.temCodigo(kTempoDeTravaEsgotado) || ChaveDuplicada(e);
 }
 
-void ExecutarAguardandoOutrasEstacoes(FbConexao& banco, OpcoesTransacao::Isolamento isolamento, const EsperaPorOutraEstacao& espera,
-                                      const std::function<void(FbTransacao& t, int tentativa)>& trabalho)
+bool Tentativa::OutraEstacao(const DatabaseError& e) const
 {
-    const int limite = banco.esperaMaxima();
+    return ConflitoComOutraTransacao(e) && !(chaveDuplicadaAntes && ChaveDuplicada(e));
+}
+
+namespace {
+
+thread_local PrazoDeEspera* tPrazoAtual = nullptr;
+
+qint64 AgoraMs()
+{
+    static const QElapsedTimer relogio = [] {
+        QElapsedTimer r;
+        r.start();
+        return r;
+    }();
+    return relogio.elapsed();
+}
+
+} // namespace
+
+PrazoDeEspera::PrazoDeEspera(int segundos) : FSegundos(std::max(segundos, 0)), FAnterior(tPrazoAtual)
+{
+    tPrazoAtual = this;
+}
+
+PrazoDeEspera::~PrazoDeEspera()
+{
+    tPrazoAtual = FAnterior;
+}
+
+bool PrazoDeEspera::Esperar()
+{
+    if (FInicio < 0)
+        FInicio = AgoraMs();
+    return AgoraMs() - FInicio < qint64(FSegundos) * 1000;
+}
+
+PrazoDeEspera* PrazoDeEspera::Atual()
+{
+    return tPrazoAtual;
+}
+
+void ExecutarAguardandoOutrasEstacoes(FbConexao& banco, OpcoesTransacao::Isolamento isolamento, const EsperaPorOutraEstacao& espera,
+                                      const std::function<void(FbTransacao& t, const Tentativa& tentativa)>& trabalho)
+{
+    // Outside a run, the work's own deadline, counted from its first conflict.
+    std::optional<PrazoDeEspera> proprio;
+    PrazoDeEspera* prazo = PrazoDeEspera::Atual();
+    if (!prazo)
+        prazo = &proprio.emplace(banco.esperaMaxima());
+    const int limite = prazo->segundos();
     const OpcoesTransacao opcoes{isolamento, std::min(std::max(espera.esperaPorTentativa, 1), std::max(limite, 0))};
-    QElapsedTimer desdeOPrimeiroConflito;
-    for (int tentativa = 1;; ++tentativa) {
+    for (Tentativa tentativa;; ++tentativa.numero) {
         FbTransacao t = banco.Transacao(opcoes);
         try {
             trabalho(t, tentativa);
@@ -74,11 +122,10 @@ void ExecutarAguardandoOutrasEstacoes(FbConexao& banco, OpcoesTransacao::Isolame
             return;
         } catch (const DatabaseError& e) {
             Desfazer(t);
-            if (!ConflitoComOutraTransacao(e))
+            if (!tentativa.OutraEstacao(e))
                 throw;
-            if (!desdeOPrimeiroConflito.isValid())
-                desdeOPrimeiroConflito.start();
-            if (desdeOPrimeiroConflito.elapsed() >= qint64(limite) * 1000)
+            tentativa.chaveDuplicadaAntes = tentativa.chaveDuplicadaAntes || ChaveDuplicada(e);
+            if (!prazo->Esperar())
                 throw EsperaEsgotada(MensagemEsgotada(espera, limite, e));
         } catch (...) {
             Desfazer(t);

@@ -118,7 +118,7 @@ void DesfazerSemFalhar(FbTransacao& t)
 /// The save inside its transaction. Returns Recusado after showing the refusal; throws for any
 /// other failure, a conflict with another transaction included. The transaction rolls back
 /// unless the save reaches its commit.
-ResultadoSalvamento SalvarNaTransacao(FbTransacao& t, const AlteracaoEntidade& a)
+ResultadoSalvamento SalvarNaTransacao(FbTransacao& t, const AlteracaoEntidade& a, const Tentativa& tentativa)
 {
     const std::vector<FbLinha> linhas = t.Consultar(kLerLinhaTravando, {a.empresa});
     if (linhas.empty() || !LinhaComoLida(linhas.front(), a)) {
@@ -139,7 +139,7 @@ ResultadoSalvamento SalvarNaTransacao(FbTransacao& t, const AlteracaoEntidade& a
     try {
         t.Executar(sql, valores);
     } catch (const DatabaseError& e) {
-        if (ConflitoComOutraTransacao(e))
+        if (tentativa.OutraEstacao(e))
             throw;
         // Undone before the message, so the row is not held while the person reads it.
         DesfazerSemFalhar(t);
@@ -163,7 +163,7 @@ ResultadoSalvamento SalvarAguardando(FbConexao& banco, const AlteracaoEntidade& 
                                        }};
     return ExecutarAguardandoOutrasEstacoes<ResultadoSalvamento>(
         banco, OpcoesTransacao::Isolamento::LeituraConfirmada, espera,
-        [&a](FbTransacao& t, int) { return SalvarNaTransacao(t, a); });
+        [&a](FbTransacao& t, const Tentativa& tentativa) { return SalvarNaTransacao(t, a, tentativa); });
 }
 
 } // namespace

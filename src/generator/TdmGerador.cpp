@@ -6,6 +6,7 @@
 #include "config/ambiente.h"
 #include "db/ConexaoGerenciada.h"
 #include "db/TDM.h"
+#include "db/codigo_tce.h"
 #include "db/concorrencia.h"
 #include "errors/TceroError.h"
 #include "format/mensagens.h"
@@ -34,9 +35,6 @@ bool SoDigitos(const QString& texto)
     return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-/// Rounds of preparing again the files another workstation changed between a preparation and
-/// the run's reading before the run gives up.
-constexpr int kRodadasDeLeitura = 10;
 
 /// The records of an ordinary file: the rows of its query, one record element each, read from
 /// the cursor one at a time. The per-file bar's total is the engine's count of the rows, made
@@ -72,6 +70,19 @@ private:
     std::optional<FbCursor> FCursor;
     int FQuantidade = 0;
 };
+
+/// The message when the run's deadline passed while others kept changing what it prepared.
+QString MensagemPreparacoesRefeitas(int segundos, const std::vector<const DefinicaoArquivo*>& refazer)
+{
+    QStringList arquivos;
+    for (const DefinicaoArquivo* arquivo : refazer)
+        arquivos << arquivo->titulo;
+    return QStringLiteral("Outra estação ou outro usuário continuou mudando, por mais de %1 segundo(s), os dados que esta geração preparou "
+                          "(%2: saldos do balancete, numeração dos lançamentos ou conciliação bancária), que foram refeitos a cada vez: "
+                          "os arquivos não foram gerados.\rTente novamente quando a outra estação ou o outro usuário terminar.")
+        .arg(segundos)
+        .arg(arquivos.join(QStringLiteral(", ")));
+}
 
 } // namespace
 
@@ -157,6 +168,7 @@ void TdmGerador::GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos)
     } fimDaLeitura{*this};
     if (FParar)
         return;
+    PrazoDeEspera prazo(Banco().esperaMaxima());
     // What a writer killed in an earlier run left in the folder goes first (the window and the
     // command both start here); the files of runs writing there now, on other workstations, stay.
     if (!FiltroTela.EdCaminho.trimmed().isEmpty())
@@ -231,6 +243,9 @@ void TdmGerador::PrepararArquivo(const DefinicaoArquivo& arquivo)
     try {
         DefinirFiltroEmpresa();
         p->problemas = arquivo.preparar(*this);
+        FEmPreparacao = nullptr;
+        if (OnPreparado)
+            OnPreparado(K);
     } catch (...) {
         FEmPreparacao = nullptr;
         // The file was not written: its row shows the error, with what its preparation logged.
@@ -259,7 +274,7 @@ void TdmGerador::RegistrarErrosDaPreparacao(const Preparacao& p)
 
 void TdmGerador::AbrirLeitura()
 {
-    for (int rodada = 1;; ++rodada) {
+    for (;;) {
         FLeitura = std::make_shared<FbTransacao>(Banco().TransacaoDeLeitura());
         std::vector<const DefinicaoArquivo*> refazer;
         for (const Preparacao& p : FPreparacoes)
@@ -268,11 +283,11 @@ void TdmGerador::AbrirLeitura()
         if (refazer.empty())
             return;
         FLeitura.reset();
-        if (rodada == kRodadasDeLeitura)
-            throw EsperaEsgotada(QStringLiteral("Outra estação refez %1 vezes seguidas os dados que esta geração preparou (saldos, numeração "
-                                                "dos lançamentos ou conciliação bancária): os arquivos não foram gerados.\rTente novamente "
-                                                "quando a outra estação terminar.")
-                                     .arg(kRodadasDeLeitura));
+        // Preparing again is a wait for the others: it counts against the run's deadline.
+        PrazoDeEspera* prazo = PrazoDeEspera::Atual();
+        if (prazo && !prazo->Esperar())
+            throw EsperaEsgotada(MensagemPreparacoesRefeitas(prazo->segundos(), refazer));
+        Aguardando();
         for (const DefinicaoArquivo* arquivo : refazer) {
             if (FParar)
                 throw AbortoSilencioso();
@@ -375,7 +390,8 @@ void TdmGerador::DefinirFiltroEmpresa()
     // The court code reaches the SQL text only as a validated run of digits.
     if (!SoDigitos(codigo))
         throw ConversionError(QStringLiteral("Código TCE RO inválido: \"%1\" (informe somente dígitos).").arg(codigo));
-    FiltroEmpresa = QStringLiteral(" AND TABEMPRESA.CODAUDESP = '") + codigo + QStringLiteral("' ");
+    FiltroEmpresa = QStringLiteral(" AND ") + SqlCodigoTceNormalizado(QStringLiteral("TABEMPRESA.CODAUDESP")) + QStringLiteral(" = '")
+        + CodigoTceNormalizado(codigo) + QStringLiteral("' ");
 }
 
 QString TdmGerador::FiltroData(const QString& coluna) const
@@ -474,6 +490,8 @@ void TdmGerador::GerarArquivo(const DefinicaoArquivo& arquivo)
             ++Registros;
             Progresso1(false, true, 0);
         }
+        if (fonte->ComProblemas())
+            StatusXML = kComProblemas;
         if (Registros == 0 && StatusXML != kComProblemas)
             StatusXML = kVazio;
         xml.endTag(QStringLiteral("Raiz"));

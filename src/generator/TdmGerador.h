@@ -62,6 +62,9 @@ public:
     virtual bool Proximo(std::span<const FbLinha>& linhas) = 0;
     /// Writes the children of the record element of one row.
     virtual void Escrever(IZavXmlSaxBuilder& xml, const FbLinha& linha) = 0;
+    /// Whether the source logged problems of its own (rows it could not take): the file then has
+    /// the status of a file with problems.
+    virtual bool ComProblemas() const { return false; }
 };
 
 /// What differs between the submission files.
@@ -109,6 +112,9 @@ public:
     /// Called while a preparation waits for another workstation (the window processes its events
     /// there, so Cancel works; the command looks for a stop signal).
     std::function<void()> OnAguardando;
+    /// Called after each preparation of a file has committed (again when it is done again), with
+    /// the file's type: what the run did is in the database from then on.
+    std::function<void(const QString& tipo)> OnPreparado;
 
     bool Parar() const { return FParar; }
     void setParar(bool parar) { FParar = parar; }
@@ -135,10 +141,12 @@ public:
     /// Runs every file method that exists, in the documented order, while Parar is false: first
     /// the preparations of the selected files (in that order), then every file is read in one
     /// read-only snapshot started after them (so the files agree with each other, and with this
-    /// run's preparations: a preparation another workstation changed in between is done again
-    /// first). Errors of a file method end the run (after its grid row got its final status); a
-    /// stop ends it with AbortoSilencioso. Before anything, the temporary files that writers
-    /// killed in earlier runs left in the run's folder (FiltroTela.EdCaminho) are removed.
+    /// run's preparations: a preparation another workstation or user changed in between is done
+    /// again first). All the run's waits share one deadline (PrazoDeEspera: the connection's
+    /// esperaMaxima from the first wait, preparing again included): past it, EsperaEsgotada and no
+    /// file is read. Errors of a file method end the run (after its grid row got its final
+    /// status); a stop ends it with AbortoSilencioso. Before anything, the temporary files that
+    /// writers killed in earlier runs left in the run's folder (FiltroTela.EdCaminho) are removed.
     void GeraArquivos();
     /// The same over the given files, in the given order.
     void GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos);

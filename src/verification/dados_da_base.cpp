@@ -1,6 +1,7 @@
 #include "verification/dados_da_base.h"
 
 #include "db/FbConexao.h"
+#include "db/codigo_tce.h"
 #include "files/accounting/lanc_contabil.h"
 #include "format/ret.h"
 
@@ -33,8 +34,8 @@ public:
         : FTransacao(banco.TransacaoDeLeitura()), FMes(mes), FInicio(ano, mes, 1), FFim(FInicio.addMonths(1).addDays(-1))
     {
         if (!codigoTce.trimmed().isEmpty()) {
-            FFiltro = u" AND TABEMPRESA.CODAUDESP = ? "_s;
-            FParametros = {codigoTce.trimmed()};
+            FFiltro = u" AND "_s + SqlCodigoTceNormalizado(u"TABEMPRESA.CODAUDESP"_s) + u" = ? "_s;
+            FParametros = {CodigoTceNormalizado(codigoTce)};
         }
     }
 

@@ -103,8 +103,8 @@ TEST_F(Concorrencia, ConflitoDesfazEFazDeNovoQuandoAOutraTermina)
                                            ++chamadas;
                                            presa->Commit();  // the other workstation finishes
                                        }};
-    ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
-        tentativas.push_back(tentativa);
+    ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, const Tentativa& tentativa) {
+        tentativas.push_back(tentativa.numero);
         t.Executar(u"INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (2, 'CAMARA')"_s);  // undone with the first attempt
         t.Consultar(kTravar);
     });
@@ -120,7 +120,7 @@ TEST_F(Concorrencia, EsperaEsgotadaNaoGuardaNadaEDizOQueNaoFoiFeito)
     int chamadas = 0;
     try {
         ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo,
-                                         {u"o cálculo do balancete da entidade 1"_s, [&] { ++chamadas; }}, [&](FbTransacao& t, int) {
+                                         {u"o cálculo do balancete da entidade 1"_s, [&] { ++chamadas; }}, [&](FbTransacao& t, const Tentativa&) {
                                              t.Executar(u"INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (2, 'CAMARA')"_s);
                                              t.Consultar(kTravar);
                                          });
@@ -140,7 +140,7 @@ TEST_F(Concorrencia, OutroErroEParadaPedidaNaoSaoRepetidos)
     FbConexao banco = Estacao(30);
     int tentativas = 0;
     EXPECT_THROW(ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo, {},
-                                                  [&](FbTransacao& t, int) {
+                                                  [&](FbTransacao& t, const Tentativa&) {
                                                       ++tentativas;
                                                       t.Executar(u"UPDATE TABELA_QUE_NAO_EXISTE SET X = 1"_s);
                                                   }),
@@ -152,7 +152,7 @@ TEST_F(Concorrencia, OutroErroEParadaPedidaNaoSaoRepetidos)
     tentativas = 0;
     EXPECT_THROW(ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo,
                                                   {u"o teste"_s, [] { throw AbortoSilencioso(); }},
-                                                  [&](FbTransacao& t, int) {
+                                                  [&](FbTransacao& t, const Tentativa&) {
                                                       ++tentativas;
                                                       t.Executar(u"INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (2, 'CAMARA')"_s);
                                                       t.Consultar(kTravar);

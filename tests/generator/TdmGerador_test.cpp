@@ -104,7 +104,7 @@ TEST_F(Contrato, ArquivoGeradoComRegistrosEBytesDoArquivo)
 
     ASSERT_EQ(memo.size(), 6u);
     EXPECT_EQ(memo[1], QStringLiteral("--############ (Entidades.xml) ############"));
-    EXPECT_TRUE(memo[3].contains(QStringLiteral(" AND TABEMPRESA.CODAUDESP = '101' ")));
+    EXPECT_TRUE(memo[3].contains(QStringLiteral(" AND TRIM(LEADING '0' FROM TRIM(TABEMPRESA.CODAUDESP)) = '101' ")));
 }
 
 TEST_F(Contrato, NaoSelecionadoNaoTemLinhaNemArquivo)

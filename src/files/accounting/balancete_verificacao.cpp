@@ -2,10 +2,12 @@
 
 #include "balance/TDmBalanceteAUDESP.h"
 #include "db/FbConexao.h"
+#include "db/codigo_tce.h"
 #include "errors/TceroError.h"
 #include "files/registro.h"
 #include "format/ret.h"
 
+#include <optional>
 #include <vector>
 
 namespace tcero {
@@ -19,7 +21,9 @@ std::vector<QString> EntidadesDoCodigo(FbTransacao& t, const QString& codigo)
 {
     const std::vector<FbLinha> linhas =
         codigo.isEmpty() ? t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA"_s)
-                         : t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"_s, {codigo});
+                         : t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA WHERE "_s + SqlCodigoTceNormalizado(u"CODAUDESP"_s)
+                                           + u" = ? ORDER BY EMPRESA"_s,
+                                       {CodigoTceNormalizado(codigo)});
     std::vector<QString> entidades;
     entidades.reserve(linhas.size());
     for (const FbLinha& l : linhas)
@@ -72,14 +76,23 @@ bool RecalculaBalancetes(TdmGerador& g)
     const std::vector<QString> entidades = EntidadesDoCodigo(leitura, codigo);
     leitura.Commit();
     const auto aguardando = [&g] { g.Aguardando(); };
+    std::vector<std::optional<ImpressaoDiario>> leram;
     for (const QString& entidade : entidades) {
         if (periodo == 1)
             balancete->CALCULA_BALANCETE(0, 0, entidade, aguardando);
-        balancete->CALCULA_BALANCETE(periodo, 0, entidade, aguardando);
+        balancete->CALCULA_BALANCETE(periodo, 0, entidade, aguardando, &leram.emplace_back());
     }
-    // The file reads the balances of the entities the run finds then: an entity that joined or
-    // left the court code in between is computed again first.
-    g.ConfirmarNaLeitura([entidades, codigo](FbTransacao& t) { return EntidadesDoCodigo(t, codigo) == entidades; });
+    // The file reads the balances of the entities the run finds then, computed from the journal
+    // the other files read: an entity that joined or left the court code in between, or a journal
+    // row of theirs that another user posted, removed or edited, makes them computed again first.
+    g.ConfirmarNaLeitura([balancete, entidades, codigo, periodo, leram](FbTransacao& t) {
+        if (EntidadesDoCodigo(t, codigo) != entidades)
+            return false;
+        for (std::size_t i = 0; i < entidades.size(); ++i)
+            if (leram[i] && balancete->ImpressaoDoDiario(t, periodo, entidades[i]) != *leram[i])
+                return false;
+        return true;
+    });
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "files/accounting/conc_bancaria.h"
 
 #include "db/FbConexao.h"
+#include "db/codigo_tce.h"
 #include "db/concorrencia.h"
 #include "errors/TceroError.h"
 #include "errors/aguarde.h"
@@ -70,16 +71,17 @@ Moeda Valor(const FbLinha& l)
 
 /// Runs one insert. An item the database refuses for itself becomes a data problem (kept in
 /// `recusados`, logged once the rebuild has committed). A conflict with another transaction, a
-/// duplicate number included (the court code's rows were all deleted first, while its entities are
-/// held: a number that exists anyway was written by another transaction), and the loss of the
-/// connection propagate: they end the attempt.
+/// duplicate number included the first time (the court code's rows were all deleted first, while
+/// its entities are held: a number that exists anyway was written by another transaction; met
+/// again after that wait, it is the data's), and the loss of the connection propagate: they end
+/// the attempt.
 void Inserir(FbComando& insert, const FbParametros& valores, const QString& id, const QString& erro, const QString& solucao,
-             std::vector<ItemRecusado>& recusados)
+             std::vector<ItemRecusado>& recusados, const Tentativa& tentativa)
 {
     try {
         insert.Executar(valores);
     } catch (const DatabaseError& e) {
-        if (e.falhaDaConexao() || ConflitoComOutraTransacao(e))
+        if (e.falhaDaConexao() || tentativa.OutraEstacao(e))
             throw;
         recusados.push_back({id, erro, solucao + Pulo() + u"RECUSADO PELO BANCO DE DADOS: "_s + e.mensagem()});
     }
@@ -110,7 +112,8 @@ struct Reconstrucao {
 /// Deletes every row of the court code (whatever its date: rows a later month's run left would
 /// otherwise change this month's numbers and hide its items) and inserts the source rows, numbered
 /// from 1; every item advances the number and the wait window, also when the database refused it.
-std::vector<ItemRecusado> Reconstruir(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde, const Reconstrucao& r)
+std::vector<ItemRecusado> Reconstruir(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde, const Reconstrucao& r,
+                                      const Tentativa& tentativa)
 {
     t.Executar(r.apagar, {codigo.numero, codigo.texto});
     qint64 numero = PrimeiroNumero(g, t, r.maximo, codigo);
@@ -120,7 +123,7 @@ std::vector<ItemRecusado> Reconstruir(TdmGerador& g, FbTransacao& t, const Codig
     int feitos = 0;
     for (const FbLinha& l : itens) {
         const auto [id, descricao] = r.item(l);
-        Inserir(insert, r.valores(l, numero), id, r.erro, descricao, recusados);
+        Inserir(insert, r.valores(l, numero), id, r.erro, descricao, recusados, tentativa);
         aguarde.Progresso(++feitos, static_cast<int>(itens.size()));
         ++numero;
     }
@@ -149,7 +152,9 @@ QString SqlItensConciliacao(const TdmGerador& g)
           u"INNER JOIN CONPLA_TCE CP ON CP.BALCO = DC.BALCO_TCE "_s
           u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = DC.EMPRESA "_s
           u"LEFT JOIN TIPO_DOC_FINANCEIRO TPF ON TPF.CODIGO = OC.TIPODOCFINAN "_s
-          u"WHERE  (DC.BALCO NOT LIKE '3111%')  AND (TABEMPRESA.CodAudesp = ?)  AND (OC.GRUPO IN (1,2,3,4))  AND (OC.DTLAN <= '"_s
+          u"WHERE  (DC.BALCO NOT LIKE '3111%')  AND ("_s
+        + SqlCodigoTceNormalizado(u"TABEMPRESA.CodAudesp"_s)
+        + u" = ?)  AND (OC.GRUPO IN (1,2,3,4))  AND (OC.DTLAN <= '"_s
         + g.FiltroTela.DtFim
         + u"') "_s
           u"GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16 "_s
@@ -174,7 +179,8 @@ QString SqlItensRegularizacao(const TdmGerador& g)
           u"INNER JOIN CONCILIACAO_RO B ON B.REG_ORIGEM = A.REG AND B.ORIGEM = A.ORIGEM "_s
           u"LEFT JOIN DESCON C ON C.CONTA = A.CONTA "_s
           u"LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = C.EMPRESA "_s
-          u"WHERE  (TABEMPRESA.CodAudesp = ?)  AND (A.dtregulariza <= '"_s
+          u"WHERE  ("_s
+        + SqlCodigoTceNormalizado(u"TABEMPRESA.CodAudesp"_s) + u" = ?)  AND (A.dtregulariza <= '"_s
         + g.FiltroTela.DtFim
         + u"') "_s
           u"GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18 "_s;
@@ -187,16 +193,34 @@ const QString kInsertRegularizacao =
 
 // ---- the file -------------------------------------------------------------------------------
 
-/// The court codes whose tables are rebuilt: the run's, or every court code of the database
-/// when the run covers every entity.
-std::vector<CodigoTce> CodigosDaReconstrucao(TdmGerador& g, FbTransacao& t)
+/// An entity with a court code, as TABEMPRESA spells it.
+struct EntidadeComCodigo {
+    QString empresa;
+    QString grafia;
+    CodigoTce codigo;
+};
+
+/// Every entity with a court code, in the order of the entity codes.
+std::vector<EntidadeComCodigo> EntidadesComCodigo(FbTransacao& t)
+{
+    std::vector<EntidadeComCodigo> entidades;
+    for (const FbLinha& l : t.Consultar(u"SELECT EMPRESA, TRIM(CODAUDESP) FROM TABEMPRESA WHERE TRIM(CODAUDESP) <> '' ORDER BY EMPRESA"_s))
+        entidades.push_back({l[0], l[1], ValidarCodigoTce(l[1])});
+    return entidades;
+}
+
+/// The court codes whose tables are rebuilt, each once however TABEMPRESA spells it: the run's,
+/// or every court code of the database when the run covers every entity.
+std::vector<CodigoTce> CodigosDaReconstrucao(TdmGerador& g, const std::vector<EntidadeComCodigo>& entidades)
 {
     const QString codigo = g.FiltroTela.EdCodAudesp.trimmed();
     if (!codigo.isEmpty())
         return {ValidarCodigoTce(codigo)};
     std::vector<CodigoTce> codigos;
-    for (const FbLinha& l : t.Consultar(u"SELECT DISTINCT TRIM(CODAUDESP) FROM TABEMPRESA WHERE TRIM(CODAUDESP) <> '' ORDER BY 1"_s))
-        codigos.push_back(ValidarCodigoTce(l[0]));
+    for (const EntidadeComCodigo& e : entidades)
+        if (std::none_of(codigos.begin(), codigos.end(), [&](const CodigoTce& c) { return c.numero == e.codigo.numero; }))
+            codigos.push_back(e.codigo);
+    std::sort(codigos.begin(), codigos.end(), [](const CodigoTce& a, const CodigoTce& b) { return a.numero < b.numero; });
     return codigos;
 }
 
@@ -208,7 +232,30 @@ void TravarEntidades(FbTransacao& t, const TdmGerador& g)
     if (codigo.isEmpty())
         t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA WHERE TRIM(CODAUDESP) <> '' ORDER BY EMPRESA WITH LOCK"_s);
     else
-        t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA WITH LOCK"_s, {codigo});
+        t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA WHERE "_s + SqlCodigoTceNormalizado(u"CODAUDESP"_s) + u" = ? ORDER BY EMPRESA WITH LOCK"_s,
+                    {CodigoTceNormalizado(codigo)});
+}
+
+/// The problems to log for court codes of the rebuild that TABEMPRESA spells in more than one
+/// way ("1" and "01"): they were taken for one code.
+std::vector<ItemRecusado> GrafiasDiferentes(const std::vector<CodigoTce>& codigos, const std::vector<EntidadeComCodigo>& entidades)
+{
+    std::vector<ItemRecusado> avisos;
+    for (const CodigoTce& c : codigos) {
+        QStringList grafias, descricao;
+        for (const EntidadeComCodigo& e : entidades) {
+            if (e.codigo.numero != c.numero)
+                continue;
+            if (!grafias.contains(e.grafia))
+                grafias << e.grafia;
+            descricao << u"ENTIDADE %1: \"%2\""_s.arg(e.empresa, e.grafia);
+        }
+        if (grafias.size() > 1)
+            avisos.push_back({c.texto, u"CÓDIGO TCE RO ESCRITO DE FORMAS DIFERENTES NAS ENTIDADES"_s,
+                              u"AS ENTIDADES TÊM O MESMO CÓDIGO TCE RO ESCRITO DE FORMAS DIFERENTES E FORAM TRATADAS COMO UM SÓ CÓDIGO ("_s
+                                  + c.texto + u"). PADRONIZE O CÓDIGO NO CADASTRO DE ENTIDADES."_s + Pulo() + descricao.join(Pulo())});
+    }
+    return avisos;
 }
 
 /// What the run's reading must find of the rebuild: the court codes, each one's entities, and
@@ -224,7 +271,9 @@ QString ImpressaoDasTabelas(FbTransacao& t, const std::vector<CodigoTce>& codigo
         return valores.join(u',');
     };
     for (const CodigoTce& c : codigos) {
-        partes << c.texto << linha(u"SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ? ORDER BY EMPRESA"_s, {c.texto})
+        partes << c.texto
+               << linha(u"SELECT EMPRESA FROM TABEMPRESA WHERE "_s + SqlCodigoTceNormalizado(u"CODAUDESP"_s) + u" = ? ORDER BY EMPRESA"_s,
+                        {c.texto})
                << linha(u"SELECT COUNT(*), SUM(ID_CONCILIACAO), SUM(REG_ORIGEM), SUM(VALOR), MIN(MES), MAX(MES) FROM CONCILIACAO_RO "_s
                         u"WHERE EMPRESA_TCE = ?"_s,
                         {c.numero})
@@ -250,23 +299,27 @@ bool ReconstruirTabelas(TdmGerador& g)
                                            aguarde.Rotulo(kAguardandoOutraEstacao);
                                            g.Aguardando();
                                        }};
-    std::vector<ItemRecusado> recusados;
+    std::vector<ItemRecusado> recusados, grafias;
     std::vector<CodigoTce> codigos;
     QString impressao;
-    ExecutarAguardandoOutrasEstacoes(g.Banco(), OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
+    ExecutarAguardandoOutrasEstacoes(g.Banco(), OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, const Tentativa& tentativa) {
         recusados.clear();
         TravarEntidades(t, g);
-        if (tentativa > 1)
+        if (tentativa.numero > 1)
             aguarde.Rotulo(kRotuloAguarde);  // the other workstation is done
-        codigos = CodigosDaReconstrucao(g, t);
+        const std::vector<EntidadeComCodigo> entidades = EntidadesComCodigo(t);
+        codigos = CodigosDaReconstrucao(g, entidades);
+        grafias = GrafiasDiferentes(codigos, entidades);
         for (const CodigoTce& codigo : codigos)
-            for (ItemRecusado& r : GeraConciliacaoMes(g, t, codigo, aguarde))
+            for (ItemRecusado& r : GeraConciliacaoMes(g, t, codigo, aguarde, tentativa))
                 recusados.push_back(std::move(r));
         for (const CodigoTce& codigo : codigos)
-            for (ItemRecusado& r : GeraRegularizacaoMes(g, t, codigo, aguarde))
+            for (ItemRecusado& r : GeraRegularizacaoMes(g, t, codigo, aguarde, tentativa))
                 recusados.push_back(std::move(r));
         impressao = ImpressaoDasTabelas(t, codigos);
     });
+    for (const ItemRecusado& r : grafias)
+        g.EscreveErro(kSeqConcBancaria, kTipoErro, r.id, r.erro, r.solucao);
     for (const ItemRecusado& r : recusados)
         g.EscreveErro(kSeqConcBancaria, kTipoErro, r.id, r.erro, r.solucao);
     g.ConfirmarNaLeitura([codigos, impressao](FbTransacao& leitura) { return ImpressaoDasTabelas(leitura, codigos) == impressao; });
@@ -312,14 +365,14 @@ CodigoTce ValidarCodigoTce(const QString& codigo)
     const qint64 numero = ok ? texto.toLongLong(&ok) : 0;
     if (!ok || numero < 1 || numero > std::numeric_limits<qint32>::max())
         throw ConversionError(u"Código TCE RO inválido: \"%1\" (a conciliação bancária precisa de um número inteiro positivo)."_s.arg(texto));
-    return {texto, numero};
+    return {QString::number(numero), numero};
 }
 
-std::vector<ItemRecusado> GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde)
+std::vector<ItemRecusado> GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde, const Tentativa& tentativa)
 {
     const Reconstrucao conciliacao{
         u"DELETE FROM CONCILIACAO_RO CS WHERE CS.EMPRESA_TCE = ? "_s
-        u"  OR CS.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
+        u"  OR CS.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE "_s + SqlCodigoTceNormalizado(u"Z.CODAUDESP"_s) + u" = ?)"_s,
         u"SELECT COALESCE(MAX(CS.ID_CONCILIACAO), 0) + 1 AS LANC FROM CONCILIACAO_RO CS WHERE cs.EMPRESA_TCE = :Empresa_TCE "_s,
         SqlItensConciliacao(g),
         kInsertConciliacao,
@@ -333,14 +386,15 @@ std::vector<ItemRecusado> GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, cons
             return std::pair{Campo(l, "REG"), u"CONCILIAÇÃO BANCÁRIA: CONTA "_s + Campo(l, "CONTA") + u" REGISTRO "_s + Campo(l, "REG")
                                                  + u" DATA "_s + Campo(l, "DATA_OPER") + u" ENTIDADE "_s + Campo(l, "EMPRESA")};
         }};
-    return Reconstruir(g, t, codigo, aguarde, conciliacao);
+    return Reconstruir(g, t, codigo, aguarde, conciliacao, tentativa);
 }
 
-std::vector<ItemRecusado> GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde)
+std::vector<ItemRecusado> GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde,
+                                               const Tentativa& tentativa)
 {
     const Reconstrucao regularizacao{
         u"DELETE FROM REGULARIZACAO_RO R WHERE R.EMPRESA_TCE = ? "_s
-        u"  OR R.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.CODAUDESP = ?)"_s,
+        u"  OR R.EMPRESA IN (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE "_s + SqlCodigoTceNormalizado(u"Z.CODAUDESP"_s) + u" = ?)"_s,
         u"SELECT COALESCE(MAX(R.ID_REGULARIZACAO), 0) + 1 AS LANC FROM REGULARIZACAO_RO R WHERE R.EMPRESA_TCE = :Empresa_TCE "_s,
         SqlItensRegularizacao(g),
         kInsertRegularizacao,
@@ -354,7 +408,7 @@ std::vector<ItemRecusado> GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, co
                                                         + u" REGISTRO "_s + Campo(l, "REG_ORIGEM") + u" REGULARIZADO EM "_s
                                                         + Campo(l, "DTREGULARIZA") + u" ENTIDADE "_s + Campo(l, "EMPRESA")};
         }};
-    return Reconstruir(g, t, codigo, aguarde, regularizacao);
+    return Reconstruir(g, t, codigo, aguarde, regularizacao, tentativa);
 }
 
 DefinicaoArquivo ArquivoConcBancaria()

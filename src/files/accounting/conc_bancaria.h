@@ -5,6 +5,7 @@
 // REGULARIZA_TCE) are rebuilt for the court code, both in one transaction, while the court code's
 // entities are held (another workstation rebuilding or renumbering them waits).
 
+#include "db/concorrencia.h"
 #include "generator/TdmGerador.h"
 
 #include <QString>
@@ -16,8 +17,8 @@ class FbTransacao;
 
 DefinicaoArquivo ArquivoConcBancaria();
 
-/// A court code as the rebuild uses it: the digits as stored in TABEMPRESA.CODAUDESP and their
-/// integer value (EMPRESA_TCE).
+/// A court code as the rebuild uses it: its normalised text (CodigoTceNormalizado: "01" is "1")
+/// and its integer value (EMPRESA_TCE).
 struct CodigoTce {
     QString texto;
     qint64 numero = 0;
@@ -38,12 +39,15 @@ struct ItemRecusado {
 /// its entities, whatever their date, so the month's items are the same whichever months were
 /// generated before) and inserts the items of CONCILIA_TCE up to the end of the month, numbered
 /// from 1. The wait window shows the items done. Returns the items the database refused for
-/// themselves. Throws DatabaseError, a conflict with another transaction included (the
-/// transaction is then to be rolled back by the caller).
-std::vector<ItemRecusado> GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde);
+/// themselves (a duplicate key among them only when `tentativa` met one before). Throws
+/// DatabaseError, a conflict with another transaction included (the transaction is then to be
+/// rolled back by the caller).
+std::vector<ItemRecusado> GeraConciliacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde,
+                                             const Tentativa& tentativa = {});
 
 /// The same for REGULARIZACAO_RO: the items regularised from 1 January to the end of the month
 /// (REGULARIZA_TCE) whose reconciliation item is in CONCILIACAO_RO.
-std::vector<ItemRecusado> GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde);
+std::vector<ItemRecusado> GeraRegularizacaoMes(TdmGerador& g, FbTransacao& t, const CodigoTce& codigo, Aguarde& aguarde,
+                                               const Tentativa& tentativa = {});
 
 } // namespace tcero

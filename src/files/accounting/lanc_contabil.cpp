@@ -242,6 +242,26 @@ bool MesmaLinha(const FbLinha& a, const FbLinha& b)
     return true;
 }
 
+/// Logs every journal row of the month that the file takes but that has no court number (the
+/// file's queries leave such a row out: it is never left out in silence). The run's reading checks
+/// the renumbering first, so this finds rows only when the numbering could not be confirmed.
+/// Returns whether it logged any.
+bool RegistrarLinhasSemNumero(TdmGerador& g, FbTransacao& t)
+{
+    const QString sql = u"SELECT CONDIA_TCE.SEQUENCIA, CONDIA_TCE.DATAE, CONDIA_TCE.BALCO, CONDIA_TCE.UG FROM CONDIA_TCE "_s
+                        u"INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "_s
+                        u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG WHERE "_s
+        + FiltroDoMes(g) + u"AND (NOT CONDIA_TCE.BALCO IS NULL) AND CONDIA_TCE.SEQ_SAGRES IS NULL "_s + g.MovFiltro + u" "_s
+        + g.FiltroEmpresa + u" ORDER BY CONDIA_TCE.SEQUENCIA"_s;
+    const std::vector<FbLinha> linhas = t.Consultar(sql);
+    for (const FbLinha& l : linhas)
+        g.EscreveErro(kSeqLancContabil, u"LANCCONTABIL.XML"_s, l[0], u"LANÇAMENTO SEM NÚMERO DO TRIBUNAL (SEQ_SAGRES): FORA DO ARQUIVO"_s,
+                      u"O LANÇAMENTO FOI FEITO OU ALTERADO POR OUTRO USUÁRIO DEPOIS DA NUMERAÇÃO DESTA GERAÇÃO. GERE O MÊS NOVAMENTE."_s + Pulo()
+                          + u"LANÇAMENTO (SEQUÊNCIA): "_s + l[0] + Pulo() + u"DATA: "_s + l[1] + Pulo() + u"CONTA: "_s + l[2] + Pulo()
+                          + u"ENTIDADE: "_s + l[3]);
+    return !linhas.empty();
+}
+
 /// The records of LancContabil: the groups of the group query, each with its rows, read from
 /// one entry query for the whole month (ordered by entry number, kind and journal row) in step
 /// with the groups. Groups and rows are read in one snapshot, so they agree.
@@ -258,6 +278,7 @@ public:
                 tipos << l[1];
         }
         g.SetSqlMemo(u"LancContabil.xml"_s, sqlGrupos);
+        FComProblemas = RegistrarLinhasSemNumero(g, FT);
         if (FGrupos.empty())
             return;
 
@@ -278,6 +299,7 @@ public:
     }
 
     int Quantidade() const override { return static_cast<int>(FGrupos.size()); }
+    bool ComProblemas() const override { return FComProblemas; }
 
     bool Proximo(std::span<const FbLinha>& proximas) override
     {
@@ -313,6 +335,7 @@ private:
     std::vector<LeituraDoMes> FLeituras;
     QHash<QString, std::size_t> FLeituraDoTipo;
     std::vector<FbLinha> FLinhasDoGrupo;  // the rows of the record Proximo returned last
+    bool FComProblemas = false;
 };
 
 } // namespace

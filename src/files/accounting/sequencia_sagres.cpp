@@ -2,6 +2,7 @@
 
 #include "db/FbConexao.h"
 #include "db/concorrencia.h"
+#include "db/impressao_diario.h"
 #include "db/travas_entidade.h"
 #include "errors/TceroError.h"
 #include "errors/aguarde.h"
@@ -150,20 +151,17 @@ qint64 ReservarNumeros(FbTransacao& t, qint64 quantidade)
     return depois;
 }
 
-/// The numbers the period's rows that pass the filter carry: rows, lowest and highest number
-/// (0 and 0 when any row has none).
-NumeracaoSagres NumeracaoAtual(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
+/// The fingerprint of the period's rows that pass the filter over what decides their numbers
+/// (which rows, their estorno flag, account, entry type, date and event) and the numbers
+/// themselves: another user posting, removing or editing one of them, or another renumbering,
+/// changes it.
+ImpressaoDiario ImpressaoDaNumeracao(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
 {
-    const FbLinha l = t.Consultar(u"SELECT COUNT(*), COUNT(A.SEQ_SAGRES), MIN(A.SEQ_SAGRES), MAX(A.SEQ_SAGRES) FROM CONDIA_TCE A "_s
-                                  u"INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = A.BALCO "_s
-                                  u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.UG "_s
-                                  u"WHERE (A.DATAE >= '"_s
-                                  + ADataIni + u"' AND A.DATAE <= '"_s + ADataFim + u"') AND (NOT A.BALCO IS NULL) "_s + AFiltroEmpresa)
-                          .front();
-    const qint64 linhas = l[0].toLongLong();
-    if (linhas == 0 || l[1].toLongLong() != linhas)
-        return {linhas, 0, 0, 0, {}};
-    return {linhas, l[2].toLongLong(), l[3].toLongLong(), 0, {}};
+    return LerImpressaoDiario(t,
+                              u"FROM CONDIA_TCE A INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = A.BALCO "_s
+                              u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.UG WHERE (A.DATAE >= '"_s
+                                  + ADataIni + u"' AND A.DATAE <= '"_s + ADataFim + u"') AND (NOT A.BALCO IS NULL) "_s + AFiltroEmpresa,
+                              {}, {u"SEQUENCIA"_s, u"UG"_s, u"ESTORNO"_s, u"BALCO"_s, u"IE"_s, u"DATAE"_s, u"EVENTO"_s, u"SEQ_SAGRES"_s});
 }
 
 /// Rows whose numbers one execution writes: the update runs inside the engine for all of them,
@@ -227,18 +225,19 @@ NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni,
     // One transaction: the locks are lifted, the rows renumbered and the locks put back together.
     // A snapshot: the rows numbered are exactly the rows read, whatever others commit meanwhile.
     return ExecutarAguardandoOutrasEstacoes<NumeracaoSagres>(
-        banco, OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, int tentativa) {
+        banco, OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, const Tentativa& tentativa) {
             QStringList entidades;
             const std::vector<TravaLevantada> travas = LevantarTravas(t, AFiltroEmpresa, entidades);
-            if (tentativa > 1)
+            if (tentativa.numero > 1)
                 aguarde.Rotulo(rotulo);  // the other workstation is done
             std::vector<NumeroDaLinha> numeros = NumerarLancamentos(t, SqlLancamentos(ADataIni, ADataFim, AFiltroEmpresa));
             const qint64 lancamentos = numeros.empty() ? 0 : numeros.back().lancamento;
             const qint64 gerador = ReservarNumeros(t, lancamentos);
             const qint64 base = gerador - (lancamentos + 1);
-            const NumeracaoSagres feita{static_cast<qint64>(numeros.size()), lancamentos ? base + 1 : 0, lancamentos ? base + lancamentos : 0,
-                                        gerador, entidades};
+            NumeracaoSagres feita{static_cast<qint64>(numeros.size()), lancamentos ? base + 1 : 0, lancamentos ? base + lancamentos : 0,
+                                  gerador, entidades, {}};
             GravarNumeros(t, std::move(numeros), base, aguarde);
+            feita.impressao = ImpressaoDaNumeracao(t, ADataIni, ADataFim, AFiltroEmpresa);
             RestaurarTravas(t, travas);
             return feita;
         });
@@ -247,19 +246,12 @@ NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni,
 bool NumeracaoConfere(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
                       const NumeracaoSagres& feita)
 {
-    // Another renumbering of these rows reserves its numbers after this one's (it waits for the
-    // entities this one held): a generator that has not moved and the same entities say at once
-    // that the rows are as this one left them. Otherwise (another renumbering, maybe of other
-    // entities) the rows themselves tell.
+    // The rows themselves tell: another user may post or edit journal rows of the month without
+    // moving the generator, and another renumbering rewrites the numbers.
     QStringList entidades;
     for (const FbLinha& l : t.Consultar(SqlEntidades(AFiltroEmpresa)))
         entidades << l[0];
-    if (entidades != feita.entidades)
-        return false;
-    if (AvancarGerador(t, 0) == feita.gerador)
-        return true;
-    const NumeracaoSagres atual = NumeracaoAtual(t, ADataIni, ADataFim, AFiltroEmpresa);
-    return atual.linhas == feita.linhas && atual.primeiro == feita.primeiro && atual.ultimo == feita.ultimo;
+    return entidades == feita.entidades && ImpressaoDaNumeracao(t, ADataIni, ADataFim, AFiltroEmpresa) == feita.impressao;
 }
 
 } // namespace tcero

@@ -3,6 +3,8 @@
 // row of the period gets in CONDIA_TCE.SEQ_SAGRES the number of the entry (posting) it belongs
 // to, drawn from the generator GEN_CONPLA_SAGRES_ID.
 
+#include "db/impressao_diario.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,13 +19,15 @@ class FbTransacao;
 inline constexpr int kLoteSequenciaSagres = 5000;
 
 /// What a renumbering gave: the rows it numbered and its first and last entry number (0 when it
-/// numbered nothing), the generator's value its reservation left, and the entities it held.
+/// numbered nothing), the generator's value its reservation left, the entities it held, and the
+/// fingerprint of the rows as it left them (numbers included).
 struct NumeracaoSagres {
     qint64 linhas = 0;
     qint64 primeiro = 0;
     qint64 ultimo = 0;
     qint64 gerador = 0;
     QStringList entidades;
+    ImpressaoDiario impressao;
 };
 
 /// Renumbers SEQ_SAGRES of every journal row dated from ADataIni to ADataFim ("dd.mm.yyyy", both
@@ -47,10 +51,10 @@ struct NumeracaoSagres {
 NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
                                       const std::function<void()>& aguardando = {});
 
-/// Whether transaction t sees the period's rows that pass the filter as `feita` left them: when
-/// the generator still stands where its reservation left it (no renumbering since) and the filter
-/// holds the same entities, at once; otherwise by reading the rows (their count, and every one
-/// carrying a number of `feita`'s range). Throws DatabaseError.
+/// Whether transaction t sees the period's rows that pass the filter as `feita` left them: the
+/// filter holds the same entities, and the rows' fingerprint (which rows, what decides their
+/// numbers, and the numbers) is the one the renumbering took. A row posted, removed or edited
+/// since, or another renumbering, makes it false. Throws DatabaseError.
 bool NumeracaoConfere(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
                       const NumeracaoSagres& feita);
 

@@ -385,6 +385,7 @@ TEST_F(EmpenhosArquivos, FiltroPeloCodigoDoTribunal)
     const Caso casos[] = {
         {"102", {camara}, {camara}},
         {"101", {prefeitura}, {prefeitura}},
+        {"0102", {camara}, {camara}},  // one court code however it is spelled
         {" ", {prefeitura, camara}, {prefeitura, camara}},  // no court code: every entity
     };
     for (const Caso& caso : casos) {
@@ -403,8 +404,8 @@ TEST_F(EmpenhosArquivos, FiltroPeloCodigoDoTribunal)
     g.FiltroTela.EdCodAudesp = QStringLiteral("102");
     memo.clear();
     g.GeraArquivos({ArquivoEmpenhos(), ArquivoEstornoEmpenho()});
-    EXPECT_TRUE(memo.contains(QStringLiteral(" AND BE.CODAUDESP = '102' "))) << memo.toStdString();
-    EXPECT_TRUE(memo.contains(QStringLiteral(" AND TABEMPRESA.CODAUDESP = '102' "))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral(" AND TRIM(LEADING '0' FROM TRIM(BE.CODAUDESP)) = '102' "))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral(" AND TRIM(LEADING '0' FROM TRIM(TABEMPRESA.CODAUDESP)) = '102' "))) << memo.toStdString();
 }
 
 TEST_F(EstornoEmpenhoArquivo, ValorPositivoEEmpenhoOriginal)
