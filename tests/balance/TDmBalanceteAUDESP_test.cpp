@@ -4,9 +4,12 @@
 // pass, bad entity codes, and the number of statements.
 
 #include "balance/BalanceteTeste.h"
+#include "db/concorrencia.h"
 
 #include "errors/TceroError.h"
 #include "format/ret.h"
+
+#include <algorithm>
 
 using namespace tcero;
 using namespace tcero::teste;
@@ -276,6 +279,28 @@ TEST_F(Balancete, LinhaRecusadaEAvisadaEAsOutrasGravadas)
     EXPECT_EQ(gravador->mensagens[0].tipo, TMsgDlgType::mtInformation);
     ASSERT_EQ(gravador->aguardes.size(), 1u);
     EXPECT_EQ(gravador->aguardes[0]->progresso.back(), std::make_pair(12, 12));
+}
+
+// Two of the month's rows that the database takes for one key (a trigger folds the indicator's
+// case, as a case-insensitive collation would): the duplicate comes back after one wait for the
+// other workstations, so it is the data's, told as a refused row naming the table, never a wait
+// until EsperaMaxima for "another workstation".
+TEST_F(Balancete, ChaveDuplicadaPelosDadosEhLinhaRecusadaDepoisDeUmaEspera)
+{
+    Conta(kBanco, u"F"_s);
+    banco->Executar(u"CREATE TRIGGER TESTE_ISF_MAIUSCULO FOR CONPLA_TCE_MES BEFORE INSERT AS BEGIN NEW.ISF = UPPER(NEW.ISF); END"_s);
+    Lancar(1, QDate(2024, 3, 5), kBanco, u"100"_s, u"0"_s, u"F"_s);
+    Lancar(1, QDate(2024, 3, 6), kBanco, u"40"_s, u"0"_s, u"f"_s);
+
+    EXPECT_TRUE(Calcular(3, u"1"_s));
+    ASSERT_EQ(gravador->mensagens.size(), 1u);
+    const QString& texto = gravador->mensagens[0].texto;
+    EXPECT_TRUE(texto.contains(u"CONPLA_TCE_MES"_s)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"Outra estação"_s)) << texto.toStdString();
+    ASSERT_EQ(gravador->aguardes.size(), 1u);
+    const std::vector<QString>& rotulos = gravador->aguardes[0]->rotulos;
+    EXPECT_EQ(std::count(rotulos.begin(), rotulos.end(), kAguardandoOutraEstacao), 1) << "one wait, then the data's";
+    EXPECT_EQ(Filtrar(Linhas(3, 1), kBanco).size(), 1) << "the first of the two rows written, the other refused";
 }
 
 // The movement query fails in the database (its sums overflow): the month keeps the rows it had

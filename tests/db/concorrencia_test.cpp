@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <optional>
 
 using namespace tcero;
@@ -161,6 +163,33 @@ TEST_F(Concorrencia, OutroErroEParadaPedidaNaoSaoRepetidos)
     EXPECT_EQ(tentativas, 1);
     presa.Rollback();
     EXPECT_EQ(Linhas(u"TABEMPRESA"_s), 1);
+}
+
+// A run's waits share one deadline: a first piece of work that waited most of it leaves the next
+// only the rest, instead of a whole EsperaMaxima each.
+TEST_F(Concorrencia, EsperasDaMesmaGeracaoDividemUmSoPrazo)
+{
+    FbConexao banco = Estacao(2);
+    PrazoDeEspera prazo(banco.esperaMaxima());
+    {
+        std::optional<FbTransacao> presa(Prender());
+        QElapsedTimer desde;
+        desde.start();
+        const EsperaPorOutraEstacao espera{u"a primeira"_s, [&] {
+                                               if (presa && desde.elapsed() > 1500)
+                                                   presa.reset();  // the other workstation ends after 1.5 s
+                                           }};
+        ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo, espera,
+                                         [&](FbTransacao& t, const Tentativa&) { t.Consultar(kTravar); });
+    }
+    FbTransacao presa = Prender();
+    QElapsedTimer segunda;
+    segunda.start();
+    EXPECT_THROW(ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo, {u"a segunda"_s, {}},
+                                                  [&](FbTransacao& t, const Tentativa&) { t.Consultar(kTravar); }),
+                 EsperaEsgotada);
+    EXPECT_LT(segunda.elapsed(), 1800) << "the second wait had only what was left of the 2 s";
+    EXPECT_FALSE(prazo.Esperar());
 }
 
 TEST(EsperaMaxima, LidaDoVorbIniComValorInvalidoRecusado)
