@@ -368,7 +368,9 @@ ImpressaoDiario TDmBalanceteAUDESP::ImpressaoDoDiario(FbTransacao& t, int MES, c
 {
     const qint64 entidade = ValidarEntidadeBalancete(ENTIDADE);
     const PeriodoBalancete periodo = PeriodoDoBalancete(MES, Exercicio(FCadCli));
-    return LerImpressaoDiario(t, u"FROM CONDIA_TCE A WHERE A.UG = ? AND A.DATAE <= '"_s + periodo.FIM + u"' AND A.IE < 32"_s, {entidade},
+    // "DATAE + 0": the entity's rows through the index on (UG, DATAE); the index on the date alone
+    // covers nearly the whole journal up to the month and made each entity read every row.
+    return LerImpressaoDiario(t, u"FROM CONDIA_TCE A WHERE A.UG = ? AND A.DATAE + 0 <= '"_s + periodo.FIM + u"' AND A.IE < 32"_s, {entidade},
                               {u"SEQUENCIA"_s, u"BALCO"_s, u"ISF"_s, u"DATAE"_s, u"IE"_s, u"DEBIT"_s, u"CREDI"_s});
 }
 

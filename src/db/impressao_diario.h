@@ -17,14 +17,14 @@ struct ImpressaoDiario {
     QString debitos;   // the engine's sums, as text
     QString creditos;
     qint64 maiorChave = 0;  // highest SEQUENCIA
-    qint64 resumo = 0;      // sum of a hash of the named columns of every row
+    qint64 resumo = 0;      // sum of every row's share computed from the named columns
     bool operator==(const ImpressaoDiario&) const = default;
 };
 
 /// The fingerprint of the journal rows of `origem`: the text that follows "SELECT ... " in a
 /// query over CONDIA_TCE aliased A ("FROM CONDIA_TCE A ... WHERE ..."), with "?" parameters
-/// `parametros`; `colunas` are the columns of A whose change must show (each hashed as text,
-/// null as empty). Throws DatabaseError.
+/// `parametros`; `colunas` are the columns of A whose change must show (at most 14 weigh
+/// differently). Throws DatabaseError.
 ImpressaoDiario LerImpressaoDiario(FbTransacao& t, const QString& origem, const FbParametros& parametros, const QStringList& colunas);
 
 } // namespace tcero

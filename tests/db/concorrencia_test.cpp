@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <optional>
 
@@ -182,13 +183,16 @@ TEST_F(Concorrencia, EsperasDaMesmaGeracaoDividemUmSoPrazo)
         ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo, espera,
                                          [&](FbTransacao& t, const Tentativa&) { t.Consultar(kTravar); });
     }
+    // Half a second between the two, so the deadline does not fall on an attempt's end (each
+    // attempt waits 1 s for the held row).
+    QThread::msleep(500);
     FbTransacao presa = Prender();
     QElapsedTimer segunda;
     segunda.start();
     EXPECT_THROW(ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo, {u"a segunda"_s, {}},
                                                   [&](FbTransacao& t, const Tentativa&) { t.Consultar(kTravar); }),
                  EsperaEsgotada);
-    EXPECT_LT(segunda.elapsed(), 1800) << "the second wait had only what was left of the 2 s";
+    EXPECT_LT(segunda.elapsed(), 1600) << "the second wait had only what was left of the 2 s (one attempt), not 2 s of its own";
     EXPECT_FALSE(prazo.Esperar());
 }
 

@@ -151,17 +151,22 @@ qint64 ReservarNumeros(FbTransacao& t, qint64 quantidade)
     return depois;
 }
 
-/// The fingerprint of the period's rows that pass the filter over what decides their numbers
-/// (which rows, their estorno flag, account, entry type, date and event) and the numbers
-/// themselves: another user posting, removing or editing one of them, or another renumbering,
-/// changes it.
-ImpressaoDiario ImpressaoDaNumeracao(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
+/// The fingerprint of the period's rows of `entidades` (the run's, "" in the filter: every
+/// entity) over what decides their numbers (which rows, their estorno flag, account, entry type,
+/// date and event) and the numbers themselves: another user posting, removing or editing one of
+/// them, or another renumbering, changes it. Rows whose account is not in the court chart (never
+/// numbered) count too: without the joins of the numbering the engine reads the month once.
+ImpressaoDiario ImpressaoDaNumeracao(FbTransacao& t, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
+                                     const QStringList& entidades)
 {
-    return LerImpressaoDiario(t,
-                              u"FROM CONDIA_TCE A INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = A.BALCO "_s
-                              u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.UG WHERE (A.DATAE >= '"_s
-                                  + ADataIni + u"' AND A.DATAE <= '"_s + ADataFim + u"') AND (NOT A.BALCO IS NULL) "_s + AFiltroEmpresa,
-                              {}, {u"SEQUENCIA"_s, u"UG"_s, u"ESTORNO"_s, u"BALCO"_s, u"IE"_s, u"DATAE"_s, u"EVENTO"_s, u"SEQ_SAGRES"_s});
+    QString origem = u"FROM CONDIA_TCE A WHERE (A.DATAE >= '"_s + ADataIni + u"' AND A.DATAE <= '"_s + ADataFim + u"') AND (NOT A.BALCO IS NULL)"_s;
+    if (!AFiltroEmpresa.trimmed().isEmpty()) {
+        QStringList codigos;
+        for (const QString& e : entidades)
+            codigos << QString::number(e.toLongLong());
+        origem += codigos.isEmpty() ? u" AND 1 = 0"_s : u" AND A.UG IN ("_s + codigos.join(u", "_s) + u")"_s;
+    }
+    return LerImpressaoDiario(t, origem, {}, {u"SEQUENCIA"_s, u"UG"_s, u"ESTORNO"_s, u"BALCO"_s, u"IE"_s, u"DATAE"_s, u"EVENTO"_s, u"SEQ_SAGRES"_s});
 }
 
 /// Rows whose numbers one execution writes: the update runs inside the engine for all of them,
@@ -237,7 +242,7 @@ NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni,
             NumeracaoSagres feita{static_cast<qint64>(numeros.size()), lancamentos ? base + 1 : 0, lancamentos ? base + lancamentos : 0,
                                   gerador, entidades, {}};
             GravarNumeros(t, std::move(numeros), base, aguarde);
-            feita.impressao = ImpressaoDaNumeracao(t, ADataIni, ADataFim, AFiltroEmpresa);
+            feita.impressao = ImpressaoDaNumeracao(t, ADataIni, ADataFim, AFiltroEmpresa, entidades);
             RestaurarTravas(t, travas);
             return feita;
         });
@@ -251,7 +256,7 @@ bool NumeracaoConfere(FbTransacao& t, const QString& ADataIni, const QString& AD
     QStringList entidades;
     for (const FbLinha& l : t.Consultar(SqlEntidades(AFiltroEmpresa)))
         entidades << l[0];
-    return entidades == feita.entidades && ImpressaoDaNumeracao(t, ADataIni, ADataFim, AFiltroEmpresa) == feita.impressao;
+    return entidades == feita.entidades && ImpressaoDaNumeracao(t, ADataIni, ADataFim, AFiltroEmpresa, entidades) == feita.impressao;
 }
 
 } // namespace tcero
