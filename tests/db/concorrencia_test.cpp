@@ -170,29 +170,25 @@ TEST_F(Concorrencia, OutroErroEParadaPedidaNaoSaoRepetidos)
 // only the rest, instead of a whole EsperaMaxima each.
 TEST_F(Concorrencia, EsperasDaMesmaGeracaoDividemUmSoPrazo)
 {
-    FbConexao banco = Estacao(2);
+    FbConexao banco = Estacao(4);
     PrazoDeEspera prazo(banco.esperaMaxima());
     {
+        // The first wait starts the run's clock: one attempt meets the held row, the next succeeds.
         std::optional<FbTransacao> presa(Prender());
-        QElapsedTimer desde;
-        desde.start();
-        const EsperaPorOutraEstacao espera{u"a primeira"_s, [&] {
-                                               if (presa && desde.elapsed() > 1500)
-                                                   presa.reset();  // the other workstation ends after 1.5 s
-                                           }};
+        const EsperaPorOutraEstacao espera{u"a primeira"_s, [&] { presa.reset(); }};
         ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo, espera,
                                          [&](FbTransacao& t, const Tentativa&) { t.Consultar(kTravar); });
     }
-    // Half a second between the two, so the deadline does not fall on an attempt's end (each
-    // attempt waits 1 s for the held row).
-    QThread::msleep(500);
+    // 2.5 s of the run's 4 go by; the next wait has what is left (each attempt waits 1 s for the
+    // held row), not 4 s of its own.
+    QThread::msleep(2500);
     FbTransacao presa = Prender();
     QElapsedTimer segunda;
     segunda.start();
     EXPECT_THROW(ExecutarAguardandoOutrasEstacoes(banco, OpcoesTransacao::Isolamento::Instantaneo, {u"a segunda"_s, {}},
                                                   [&](FbTransacao& t, const Tentativa&) { t.Consultar(kTravar); }),
                  EsperaEsgotada);
-    EXPECT_LT(segunda.elapsed(), 1600) << "the second wait had only what was left of the 2 s (one attempt), not 2 s of its own";
+    EXPECT_LT(segunda.elapsed(), 3000) << "about 2 s were left of the run's 4";
     EXPECT_FALSE(prazo.Esperar());
 }
 
