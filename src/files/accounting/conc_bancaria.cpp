@@ -337,7 +337,10 @@ QString SqlConcBancaria(const TdmGerador& g)
         // Regularised means: by its own regularisation (origin, entity, court code) by the month's end.
         + u"  AND NOT EXISTS (SELECT 1 FROM REGULARIZACAO_RO Z WHERE Z.REG_ORIGEM = A.REG_ORIGEM AND Z.ORIGEM = A.ORIGEM "_s
           u"AND Z.EMPRESA = A.EMPRESA AND Z.EMPRESA_TCE = A.EMPRESA_TCE AND Z.DATA_REGULARIZA <= '"_s
-        + g.FiltroTela.DtFim + u"') "_s + u" "_s + g.FiltroEmpresa + u" "_s;
+        + g.FiltroTela.DtFim + u"') "_s + u" "_s + g.FiltroEmpresa
+        // In the order the rebuild numbered them: without it the engine returns the rows as they
+        // lie in the table, which rebuilds by other workstations reshuffle.
+        + u" ORDER BY A.EMPRESA_TCE, A.ID_CONCILIACAO"_s;
 }
 
 void EscreverConcBancaria(IZavXmlSaxBuilder& xml, const FbLinha& l)
