@@ -6,7 +6,12 @@
 
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace tcero {
 
@@ -159,6 +164,185 @@ std::pair<QString, QStringList> ConverterParametrosNomeados(const QString& sql)
     return {saida, nomes};
 }
 
+bool PeloServidor(const QString& local)
+{
+    const QString l = local.trimmed();
+    if (l.startsWith(QLatin1String("\\\\")) || l.contains(QLatin1String("://")))
+        return true;
+    // "host:path" or "host/port:path"; a colon at the second character is a drive letter.
+    const qsizetype doisPontos = l.indexOf(u':');
+    return doisPontos >= 2 && l[0] != u'/' && l[0] != u'\\' && l[0] != u'.';
+}
+
+// --- the watchdog of server calls ------------------------------------------------------------
+
+// Firebird 3 has no timeout for a server that stops answering (a paused server or proxy, a network
+// that drops packets without closing anything): the call waits forever. Every call of a connection
+// to its server is marked while it waits for the answer, and one thread of the process looks at
+// the marks about once a second; a call that has waited longer than the connection's
+// respostaMaxima (plus the lock wait it may spend) gets its connection closed by the client, so
+// it returns with an error. The mark costs two plain atomic stores; the thread uses nothing of Qt
+// (see ContagemEmParalelo.h: Qt keeps data for threads that touch its per-thread facilities).
+
+namespace fb {
+
+namespace {
+
+constexpr int kCancelarOperacao = 3;  // fb_cancel_raise: the statement in progress fails
+constexpr int kFecharConexao = 4;     // fb_cancel_abort: the client closes its side of the connection
+constexpr std::int64_t kErroLeituraConexao = 335544726;  // isc_net_read_err
+constexpr auto kIntervaloDaVigia = std::chrono::seconds(1);
+
+} // namespace
+
+/// What the watchdog knows of one attachment. The owner's thread marks its calls; the watchdog's
+/// thread (and any thread that cancels) reaches the attachment only under `trava`, and only while
+/// the owner has not let it go.
+struct Vigilancia {
+    Vigilancia(Cliente& c, int segundos) : cliente(c), respostaMaxima(segundos) {}
+
+    Cliente& cliente;
+    const int respostaMaxima;
+    std::atomic<std::uint64_t> chamadas{0};  // odd while a call waits for the server
+    std::atomic<int> esperaPermitida{0};     // seconds of lock wait the current call may spend
+    std::atomic<bool> semResposta{false};    // the watchdog closed the connection
+
+    /// cancelOperation(tipo) on the attachment, unless it is already let go. Never throws.
+    void Cancelar(int tipo) noexcept
+    {
+        const std::lock_guard<std::mutex> bloqueio(trava);
+        if (!att)
+            return;
+        Status status(cliente);
+        att->cancelOperation(&status, tipo);
+    }
+    void Vincular(IAttachment* a) noexcept
+    {
+        const std::lock_guard<std::mutex> bloqueio(trava);
+        att = a;
+    }
+
+    std::mutex trava;
+    IAttachment* att = nullptr;
+
+    // Only the watchdog's thread touches these: the mark it saw last and since when.
+    std::uint64_t vista = 0;
+    std::chrono::steady_clock::time_point desde;
+};
+
+/// The mark of one call to the server, while it runs. A call inside another is part of it.
+class ChamadaVigiada {
+public:
+    ChamadaVigiada(Vigilancia& v, int esperaPermitida) noexcept : FV(v)
+    {
+        const std::uint64_t c = v.chamadas.load(std::memory_order_relaxed);
+        FMarcou = (c & 1) == 0;
+        if (FMarcou) {
+            v.esperaPermitida.store(esperaPermitida, std::memory_order_relaxed);
+            v.chamadas.store(c + 1, std::memory_order_release);
+        }
+    }
+    ~ChamadaVigiada()
+    {
+        if (FMarcou)
+            FV.chamadas.store(FV.chamadas.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
+    ChamadaVigiada(const ChamadaVigiada&) = delete;
+    ChamadaVigiada& operator=(const ChamadaVigiada&) = delete;
+
+private:
+    Vigilancia& FV;
+    bool FMarcou;
+};
+
+/// The one watchdog of the process. Its thread starts with the first connection to a server and
+/// runs until the process ends; the object is never destroyed, so the thread never outlives it and
+/// nothing waits for the thread at exit.
+class VigiaDeRespostas {
+public:
+    static void Vigiar(const std::shared_ptr<Vigilancia>& v)
+    {
+        static VigiaDeRespostas* const vigia = new VigiaDeRespostas;
+        vigia->Registrar(v);
+    }
+
+private:
+    void Registrar(const std::shared_ptr<Vigilancia>& v)
+    {
+        const std::lock_guard<std::mutex> bloqueio(FTrava);
+        FVigiadas.push_back(v);
+        if (FRodando)
+            return;
+        try {
+            std::thread([this] { Rodar(); }).detach();
+            FRodando = true;
+        } catch (const std::system_error&) {
+            // No thread: the calls are not watched; the next connection tries again.
+        }
+    }
+
+    [[noreturn]] void Rodar()
+    {
+        for (;;) {
+            std::this_thread::sleep_for(kIntervaloDaVigia);
+            const auto agora = std::chrono::steady_clock::now();
+            for (const std::shared_ptr<Vigilancia>& v : Vigiadas())
+                Examinar(*v, agora);
+        }
+    }
+
+    /// The connections alive now (the ones gone are dropped from the list).
+    std::vector<std::shared_ptr<Vigilancia>> Vigiadas()
+    {
+        std::vector<std::shared_ptr<Vigilancia>> vivas;
+        const std::lock_guard<std::mutex> bloqueio(FTrava);
+        std::erase_if(FVigiadas, [&](const std::weak_ptr<Vigilancia>& w) {
+            std::shared_ptr<Vigilancia> v = w.lock();
+            if (!v)
+                return true;
+            vivas.push_back(std::move(v));
+            return false;
+        });
+        return vivas;
+    }
+
+    static void Examinar(Vigilancia& v, std::chrono::steady_clock::time_point agora)
+    {
+        const std::uint64_t c = v.chamadas.load(std::memory_order_acquire);
+        if ((c & 1) == 0 || c != v.vista) {
+            v.vista = c;
+            v.desde = agora;
+            return;
+        }
+        const auto limite = std::chrono::seconds(v.respostaMaxima + v.esperaPermitida.load(std::memory_order_relaxed));
+        if (agora - v.desde < limite || v.semResposta.load())
+            return;
+        // Marked first: the call that returns must already find out why.
+        v.semResposta = true;
+        v.Cancelar(kFecharConexao);
+    }
+
+    std::mutex FTrava;
+    std::vector<std::weak_ptr<Vigilancia>> FVigiadas;
+    bool FRodando = false;
+};
+
+/// The error of a call on a connection its server did not answer: the Portuguese message, with
+/// Firebird's codes of the closed connection (a read error of the connection among them, so it is
+/// a connection failure everywhere).
+DatabaseError SemResposta(int segundos, const QString& consequencia, const DatabaseError& doFirebird)
+{
+    std::vector<std::int64_t> codigos = doFirebird.codigosGds();
+    if (!doFirebird.temCodigo(kErroLeituraConexao))
+        codigos.insert(codigos.begin(), kErroLeituraConexao);
+    const QString estado = doFirebird.sqlstate().startsWith(u"08") ? doFirebird.sqlstate() : QStringLiteral("08006");
+    return DatabaseError(QStringLiteral("O servidor do banco de dados não respondeu por mais de %1 segundo(s): %2.")
+                             .arg(QString::number(segundos), consequencia),
+                         std::move(codigos), doFirebird.sqlcode(), estado, doFirebird.codigoSistema());
+}
+
+} // namespace fb
+
 // --- implementation objects ------------------------------------------------------------------
 
 namespace fb {
@@ -166,18 +350,44 @@ namespace fb {
 struct ConexaoImpl {
     Cliente* cliente = nullptr;
     Ref<IAttachment> att;
+    std::shared_ptr<Vigilancia> vigilancia;
     bool aparaChar = true;
     int esperaMaxima = kEsperaMaximaPadrao;
     qint64 preparados = 0;
     qint64 execucoes = 0;
 
+    /// Runs one call to the server (it checks its own status) marked for the watchdog; a call
+    /// that failed because the watchdog closed the connection throws SemResposta instead.
+    template <typename Chamada>
+    decltype(auto) Responder(int esperaPermitida, Chamada&& chamada)
+    {
+        ChamadaVigiada marca(*vigilancia, esperaPermitida);
+        try {
+            return chamada();
+        } catch (const DatabaseError& e) {
+            if (vigilancia->semResposta.load())
+                throw SemResposta(vigilancia->respostaMaxima, QStringLiteral("a conexão foi encerrada"), e);
+            throw;
+        }
+    }
+
     ~ConexaoImpl()
     {
         if (!att)
             return;
-        Status status(*cliente);
-        att->detach(&status);
-        if (!status.falhou())
+        // An extra reference keeps the interface valid for a watchdog that closes the connection
+        // while the detach waits; it is let go only once nobody else can reach it.
+        att->addRef();
+        bool desligada = false;
+        {
+            Status status(*cliente);
+            ChamadaVigiada marca(*vigilancia, 0);
+            att->detach(&status);
+            desligada = !status.falhou();
+        }
+        vigilancia->Vincular(nullptr);
+        att->release();
+        if (desligada)
             att.release();  // detach released the interface
     }
 };
@@ -185,20 +395,30 @@ struct ConexaoImpl {
 struct TransacaoImpl {
     std::shared_ptr<ConexaoImpl> con;
     Ref<ITransaction> tra;
+    /// Seconds a statement of this transaction may wait for rows other transactions hold.
+    int esperaPermitida = 0;
 
     bool ativa() const { return static_cast<bool>(tra); }
     Cliente& cliente() const { return *con->cliente; }
+    /// A call of a statement of this transaction (it may wait for locks).
+    template <typename Chamada>
+    decltype(auto) Responder(Chamada&& chamada)
+    {
+        return con->Responder(esperaPermitida, std::forward<Chamada>(chamada));
+    }
 
     void Terminar(bool confirmar)
     {
         if (!tra)
             throw DatabaseError(QStringLiteral("A transação já foi encerrada."));
         Status status(cliente());
-        if (confirmar)
-            tra->commit(&status);
-        else
-            tra->rollback(&status);
-        status.Verificar();
+        con->Responder(0, [&] {
+            if (confirmar)
+                tra->commit(&status);
+            else
+                tra->rollback(&status);
+            status.Verificar();
+        });
         tra.release();  // commit and rollback release the interface
     }
 
@@ -207,7 +427,10 @@ struct TransacaoImpl {
         if (!tra)
             return;
         Status status(cliente());
-        tra->rollback(&status);
+        {
+            ChamadaVigiada marca(*con->vigilancia, 0);
+            tra->rollback(&status);
+        }
         if (!status.falhou())
             tra.release();
     }
@@ -228,7 +451,10 @@ struct ComandoImpl {
         if (!stmt)
             return;
         Status status(cliente());
-        stmt->free(&status);
+        {
+            ChamadaVigiada marca(*tra->con->vigilancia, 0);
+            stmt->free(&status);
+        }
         if (!status.falhou())
             stmt.release();
     }
@@ -266,7 +492,10 @@ struct CursorImpl {
         if (!rs)
             return;
         Status status(cmd->cliente());
-        rs->close(&status);
+        {
+            ChamadaVigiada marca(*cmd->tra->con->vigilancia, 0);
+            rs->close(&status);
+        }
         if (!status.falhou())
             rs.release();
     }
@@ -275,6 +504,17 @@ struct CursorImpl {
 } // namespace fb
 
 // --- connection ------------------------------------------------------------------------------
+
+namespace {
+
+/// Whether an attachment that failed after `decorrido` failed because the server did not answer
+/// within the connection timeout (`segundos`): the client gives up a moment before the full second.
+bool SemRespostaAoConectar(std::chrono::steady_clock::duration decorrido, int segundos)
+{
+    return decorrido >= std::chrono::seconds(segundos) - std::chrono::milliseconds(500);
+}
+
+} // namespace
 
 FbConexao::FbConexao(const ParametrosConexao& p)
     : FbConexao(p, false)
@@ -293,6 +533,8 @@ FbConexao::FbConexao(const ParametrosConexao& p, bool criar)
     FImpl->cliente = &cliente;
     FImpl->aparaChar = p.aparaChar;
     FImpl->esperaMaxima = std::max(p.esperaMaxima, 0);
+    FImpl->vigilancia = std::make_shared<fb::Vigilancia>(cliente, std::max(p.respostaMaxima, 1));
+    const bool servidor = PeloServidor(p.local);
 
     fb::Status status(cliente);
     fb::Ref<IXpbBuilder> dpb(cliente.util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
@@ -308,15 +550,29 @@ FbConexao::FbConexao(const ParametrosConexao& p, bool criar)
         dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1252");
         dpb->insertInt(&status, isc_dpb_page_size, 8192);
     }
+    // The attachment does not exist yet for the watchdog to close: a server that does not answer
+    // the connection is bounded by the client's own connection timeout.
+    if (servidor)
+        dpb->insertInt(&status, isc_dpb_connect_timeout, FImpl->vigilancia->respostaMaxima);
     status.Verificar();
 
     const QByteArray local = p.local.toUtf8();
     IProvider* provider = cliente.provider();
     const unsigned tamanho = dpb->getBufferLength(&status);
     const unsigned char* buffer = dpb->getBuffer(&status);
+    const auto inicio = std::chrono::steady_clock::now();
     FImpl->att = fb::Ref<IAttachment>(criar ? provider->createDatabase(&status, local.constData(), tamanho, buffer)
                                             : provider->attachDatabase(&status, local.constData(), tamanho, buffer));
-    status.Verificar();
+    try {
+        status.Verificar();
+    } catch (const DatabaseError& e) {
+        if (servidor && SemRespostaAoConectar(std::chrono::steady_clock::now() - inicio, FImpl->vigilancia->respostaMaxima))
+            throw fb::SemResposta(FImpl->vigilancia->respostaMaxima, QStringLiteral("a conexão não foi aberta"), e);
+        throw;
+    }
+    FImpl->vigilancia->Vincular(FImpl->att.get());
+    if (servidor)
+        fb::VigiaDeRespostas::Vigiar(FImpl->vigilancia);
 }
 
 FbConexao::~FbConexao() = default;
@@ -340,16 +596,24 @@ qint64 FbConexao::execucoes() const
 
 void FbConexao::CancelarOperacao() noexcept
 {
-    constexpr int kCancelarOperacao = 3;  // fb_cancel_raise
-    if (!FImpl || !FImpl->att)
-        return;
-    fb::Status status(*FImpl->cliente);
-    FImpl->att->cancelOperation(&status, kCancelarOperacao);
+    if (FImpl && FImpl->vigilancia)
+        FImpl->vigilancia->Cancelar(fb::kCancelarOperacao);
+}
+
+void FbConexao::Encerrar() noexcept
+{
+    if (FImpl && FImpl->vigilancia)
+        FImpl->vigilancia->Cancelar(fb::kFecharConexao);
 }
 
 int FbConexao::esperaMaxima() const
 {
     return FImpl->esperaMaxima;
+}
+
+int FbConexao::respostaMaxima() const
+{
+    return FImpl->vigilancia->respostaMaxima;
 }
 
 FbTransacao FbConexao::Transacao()
@@ -388,22 +652,26 @@ FbTransacao FbConexao::IniciarEscrita(OpcoesTransacao::Isolamento isolamento, in
     const unsigned tamanho = tpb->getBufferLength(&status);
     const unsigned char* buffer = tpb->getBuffer(&status);
     status.Verificar();
-    return Iniciar(buffer, tamanho);
+    return Iniciar(buffer, tamanho, std::max(esperaSegundos, 0));
 }
 
 FbTransacao FbConexao::TransacaoDeLeitura()
 {
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
-    return Iniciar(tpb, sizeof tpb);
+    return Iniciar(tpb, sizeof tpb, 0);
 }
 
-FbTransacao FbConexao::Iniciar(const unsigned char* tpb, unsigned tamanho)
+FbTransacao FbConexao::Iniciar(const unsigned char* tpb, unsigned tamanho, int esperaPermitida)
 {
     auto impl = std::make_shared<fb::TransacaoImpl>();
     impl->con = FImpl;
+    impl->esperaPermitida = esperaPermitida;
     fb::Status status(*FImpl->cliente);
-    impl->tra = fb::Ref<ITransaction>(FImpl->att->startTransaction(&status, tamanho, tpb));
-    status.Verificar();
+    impl->tra = fb::Ref<ITransaction>(FImpl->Responder(0, [&] {
+        ITransaction* t = FImpl->att->startTransaction(&status, tamanho, tpb);
+        status.Verificar();
+        return t;
+    }));
     return FbTransacao(std::move(impl));
 }
 
@@ -481,9 +749,12 @@ FbComando FbTransacao::Preparar(const QString& sql)
     fb::Cliente& cliente = FImpl->cliente();
     fb::Status status(cliente);
     const QByteArray bytes = ParaWin1252(texto);
-    impl->stmt = fb::Ref<IStatement>(FImpl->con->att->prepare(&status, FImpl->tra.get(), static_cast<unsigned>(bytes.size()),
-                                                              bytes.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
-    status.Verificar();
+    impl->stmt = fb::Ref<IStatement>(FImpl->Responder([&] {
+        IStatement* s = FImpl->con->att->prepare(&status, FImpl->tra.get(), static_cast<unsigned>(bytes.size()), bytes.constData(), 3,
+                                                 IStatement::PREPARE_PREFETCH_METADATA);
+        status.Verificar();
+        return s;
+    }));
     ++FImpl->con->preparados;
     impl->tipo = impl->stmt->getType(&status);
     impl->entrada = fb::Ref<IMessageMetadata>(impl->stmt->getInputMetadata(&status));
@@ -552,12 +823,14 @@ std::optional<FbLinha> FbComando::Executar(const FbParametros& parametros)
     fb::MensagemEntrada entrada = fb::MontarEntrada(cliente, FImpl->entrada.get(), parametros);
     std::vector<unsigned char> buffer(FImpl->saida.tamanho());
     fb::Status status(cliente);
-    FImpl->stmt->execute(&status, FImpl->tra->tra.get(), entrada.meta.get(), entrada.dados(), FImpl->saida.meta(),
-                         buffer.empty() ? nullptr : buffer.data());
-    status.Verificar();
-    if (FImpl->saida.count() == 0)
-        return std::nullopt;
-    return FImpl->saida.Ler(buffer.data(), FImpl->tra->con->att.get(), FImpl->tra->tra.get());
+    return FImpl->tra->Responder([&]() -> std::optional<FbLinha> {
+        FImpl->stmt->execute(&status, FImpl->tra->tra.get(), entrada.meta.get(), entrada.dados(), FImpl->saida.meta(),
+                             buffer.empty() ? nullptr : buffer.data());
+        status.Verificar();
+        if (FImpl->saida.count() == 0)
+            return std::nullopt;
+        return FImpl->saida.Ler(buffer.data(), FImpl->tra->con->att.get(), FImpl->tra->tra.get());
+    });
 }
 
 std::optional<FbLinha> FbComando::Executar(const FbParametrosNomeados& parametros)
@@ -595,9 +868,12 @@ FbCursor FbComando::Abrir(const FbParametros& parametros)
     cursor->cmd = FImpl;
     cursor->buffer.resize(FImpl->saida.tamanho());
     fb::Status status(cliente);
-    cursor->rs = fb::Ref<IResultSet>(FImpl->stmt->openCursor(&status, FImpl->tra->tra.get(), entrada.meta.get(),
-                                                             entrada.dados(), FImpl->saida.meta(), 0));
-    status.Verificar();
+    cursor->rs = fb::Ref<IResultSet>(FImpl->tra->Responder([&] {
+        IResultSet* rs =
+            FImpl->stmt->openCursor(&status, FImpl->tra->tra.get(), entrada.meta.get(), entrada.dados(), FImpl->saida.meta(), 0);
+        status.Verificar();
+        return rs;
+    }));
     return FbCursor(std::move(cursor));
 }
 
@@ -635,19 +911,22 @@ bool FbCursor::Proxima()
     if (!c.rs)
         return false;
     fb::Status status(c.cmd->cliente());
-    const int r = c.rs->fetchNext(&status, c.buffer.data());
-    status.Verificar();
-    if (r != IStatus::RESULT_OK) {
-        c.linha.reset();
-        return false;
-    }
-    IAttachment* att = c.cmd->tra->con->att.get();
-    ITransaction* tra = c.cmd->tra->tra.get();
-    if (c.linha)
-        c.cmd->saida.LerEm(*c.linha, c.buffer.data(), att, tra);
-    else
-        c.linha = c.cmd->saida.Ler(c.buffer.data(), att, tra);
-    return true;
+    // The row's blobs are read from the server too.
+    return c.cmd->tra->Responder([&] {
+        const int r = c.rs->fetchNext(&status, c.buffer.data());
+        status.Verificar();
+        if (r != IStatus::RESULT_OK) {
+            c.linha.reset();
+            return false;
+        }
+        IAttachment* att = c.cmd->tra->con->att.get();
+        ITransaction* tra = c.cmd->tra->tra.get();
+        if (c.linha)
+            c.cmd->saida.LerEm(*c.linha, c.buffer.data(), att, tra);
+        else
+            c.linha = c.cmd->saida.Ler(c.buffer.data(), att, tra);
+        return true;
+    });
 }
 
 const FbLinha& FbCursor::Linha() const

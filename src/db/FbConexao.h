@@ -2,7 +2,9 @@
 // Thin RAII layer over Firebird's client: connections, read-committed transactions, prepared
 // statements with positional ("?") or named (":NOME") parameters, result rows as text under the
 // Brazilian conventions, and a batch helper. Every handle is move-only and released by its
-// destructor; a transaction that was not committed rolls back. Errors are DatabaseError.
+// destructor; a transaction that was not committed rolls back. Errors are DatabaseError. A call to
+// a server that gets no answer within the connection's respostaMaxima fails instead of waiting
+// forever: one watchdog thread per process closes that connection.
 
 #include "errors/DatabaseError.h"
 #include "format/moeda.h"
@@ -35,6 +37,9 @@ struct FbParametrosNomeados {
 
 /// Seconds a transaction of the program waits, by default, for rows another transaction holds.
 inline constexpr int kEsperaMaximaPadrao = 120;
+/// Seconds a call to a Firebird server waits, by default, for its answer before the connection is
+/// given up.
+inline constexpr int kRespostaMaximaPadrao = 120;
 
 /// How to reach a database.
 struct ParametrosConexao {
@@ -47,6 +52,11 @@ struct ParametrosConexao {
     /// Seconds a write transaction waits for a row another transaction holds before it fails
     /// (lock timeout); 0: it fails at once. No wait of the program is endless.
     int esperaMaxima = kEsperaMaximaPadrao;
+    /// Seconds a call to a server (attach, statement, fetch, commit...) waits for its answer, on
+    /// top of the lock wait it may spend; past it the connection is closed and the call fails
+    /// (DatabaseError, falhaDaConexao). Firebird 3 has no timeout of its own for a server that stops
+    /// answering. Not used by the embedded engine.
+    int respostaMaxima = kRespostaMaximaPadrao;
 };
 
 /// What a write transaction sees of other transactions and how long it waits for their rows.
@@ -151,8 +161,14 @@ public:
     /// Cancels the statement this attachment is running, from any thread: that call then fails
     /// (DatabaseError). Nothing when none runs. Never throws.
     void CancelarOperacao() noexcept;
+    /// Closes this attachment's side of the connection at once, from any thread, for a server
+    /// that no longer answers (a cancelled statement would wait for its answer too): the call in
+    /// progress and every later one fail (DatabaseError). Never throws.
+    void Encerrar() noexcept;
     /// The connection's esperaMaxima (seconds).
     int esperaMaxima() const;
+    /// The connection's respostaMaxima (seconds).
+    int respostaMaxima() const;
 
     /// Statements prepared on this attachment so far (every query or command text sent to the
     /// database), and executions and cursors opened over them: what a benchmark reports.
@@ -161,7 +177,8 @@ public:
 
 private:
     FbConexao(const ParametrosConexao& parametros, bool criar);
-    FbTransacao Iniciar(const unsigned char* tpb, unsigned tamanho);
+    /// Starts a transaction whose statements may wait `esperaPermitida` seconds for locks.
+    FbTransacao Iniciar(const unsigned char* tpb, unsigned tamanho, int esperaPermitida);
     FbTransacao IniciarEscrita(OpcoesTransacao::Isolamento isolamento, int esperaSegundos);
     std::shared_ptr<fb::ConexaoImpl> FImpl;
 };
@@ -250,6 +267,11 @@ private:
 
 /// Whether the Firebird client library of that configured name can be loaded.
 bool ClienteFirebirdDisponivel(const QString& biblioteca);
+
+/// Whether a location reaches its database through a Firebird server ("host[/port]:path",
+/// "\\host\path", "inet://...", "xnet://...") rather than the embedded engine (a bare path,
+/// "C:\..." included, or an alias).
+bool PeloServidor(const QString& local);
 
 /// The first table a statement reads (after its first FROM; upper-cased unless quoted); "" when none.
 QString PrimeiraTabela(const QString& sql);

@@ -72,6 +72,7 @@ void DefinirAcesso(ConexaoGerenciada& conexao, const TIniFile& ini)
     conexao.Params().senha = c.senha;
     conexao.Params().papel = QStringLiteral("RoleName");
     conexao.Params().esperaMaxima = LerEsperaMaxima(ini);
+    conexao.Params().respostaMaxima = LerRespostaMaxima(ini);
 }
 
 } // namespace
@@ -94,6 +95,12 @@ std::optional<QString> FalhaStatusConexao(const QString& Caminho, const QString&
         const Credenciais c = LerCredenciais(ini);
         p.usuario = c.usuario;
         p.senha = c.senha;
+        // A server that does not answer fails the test within the same bound as the connection; an
+        // invalid value is reported when the connection itself is set up.
+        try {
+            p.respostaMaxima = LerRespostaMaxima(ini);
+        } catch (const ConversionError&) {
+        }
         p.biblioteca = dll.isEmpty() ? QStringLiteral("fbclient.dll") : dll;
         p.local = CaminhoDB(tipo) + Caminho;
         p.aparaChar = false;

@@ -219,7 +219,9 @@ std::optional<qint64> TdmGerador::QuantidadeContada(const QString& tipo)
     const auto it = std::find(FContados.begin(), FContados.end(), tipo);
     if (!FContagem || it == FContados.end())
         return std::nullopt;
-    return FContagem->Quantidade(static_cast<std::size_t>(it - FContados.begin()));
+    // A short wait that sees Cancel (and Ctrl+C) meanwhile; a count not ready by then is counted
+    // by the file itself.
+    return FContagem->Quantidade(static_cast<std::size_t>(it - FContados.begin()), [this] { Aguardando(); });
 }
 
 bool TdmGerador::Selecionado(const QString& arquivo) const

@@ -3,6 +3,7 @@
 
 #include "cli/ComandoGerar.h"
 #include "support/BaseDeTeste.h"
+#include "support/ArquivoXmlTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,17 +56,6 @@ protected:
     QByteArray lido;
 };
 
-bool XmlBemFormado(const QString& caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader xml(&f);
-    while (!xml.atEnd())
-        xml.readNext();
-    return !xml.hasError();
-}
-
 } // namespace
 
 TEST_F(Interrupcao, SigtermTerminaDepoisDoArquivoAtualComTresESemArquivoPartido)
@@ -86,6 +76,6 @@ TEST_F(Interrupcao, SigtermTerminaDepoisDoArquivoAtualComTresESemArquivoPartido)
     for (const QString& arquivo : arquivos) {
         SCOPED_TRACE(arquivo.toStdString());
         EXPECT_FALSE(arquivo.startsWith(u'.')) << "no temporary file is left";
-        EXPECT_TRUE(XmlBemFormado(saida + arquivo));
+        EXPECT_TRUE(teste::XmlBemFormado(saida + arquivo));
     }
 }

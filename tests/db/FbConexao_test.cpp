@@ -154,6 +154,27 @@ TEST(PrimeiraTabela, NomeDepoisDoPrimeiroFrom)
         EXPECT_EQ(PrimeiraTabela(QString::fromUtf8(sql)), QString::fromUtf8(tabela)) << sql;
 }
 
+// Which attachments the watchdog of server calls watches: those through a server, never the
+// embedded engine's files.
+TEST(PeloServidor, ServidorEmTodasAsFormasArquivoLocalNunca)
+{
+    const std::pair<const char*, bool> casos[] = {
+        {"/home/vorb/VORB_8/ARQ2024/VORB2024.FDB", false},
+        {"C:\\VORB_8\\ARQ2024\\VORB2024.FDB", false},
+        {"c:/VORB_8/VORB2024.FDB", false},
+        {"VORB2024.FDB", false},
+        {"/tmp/a:b/VORB2024.FDB", false},
+        {"localhost:/home/vorb/VORB2024.FDB", true},
+        {"127.0.0.1/3050:/home/vorb/VORB2024.FDB", true},
+        {"SERVIDOR:C:\\VORB_8\\ARQ2024\\VORB2024.FDB", true},
+        {"\\\\SERVIDOR\\C\\VORB_8\\VORB2024.FDB", true},
+        {"inet://servidor:3050/VORB2024", true},
+        {"xnet://VORB2024", true},
+    };
+    for (const auto& [local, servidor] : casos)
+        EXPECT_EQ(PeloServidor(QString::fromUtf8(local)), servidor) << local;
+}
+
 // A definition's body names the procedure language's variables with ":": they stay as written.
 TEST_F(BancoTemporario, ProcedimentoComVariaveisDefinidoERodado)
 {

@@ -10,6 +10,7 @@
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"
 #include "support/ServidorPrivado.h"
+#include "support/ArquivoXmlTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,17 +51,6 @@ protected:
     teste::BaseDeTeste base;
     QString saida;
 };
-
-bool XmlBemFormado(const QString& caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader xml(&f);
-    while (!xml.atEnd())
-        xml.readNext();
-    return !xml.hasError();
-}
 
 } // namespace
 
@@ -156,7 +146,7 @@ TEST_F(ConexaoPerdida, ComandoComOServidorParadoNoMeioSaiComTresSemArquivoPartid
     for (const QString& arquivo : ArquivosDaSaida()) {
         SCOPED_TRACE(arquivo.toStdString());
         EXPECT_FALSE(arquivo.startsWith(u'.')) << "no temporary file is left";
-        EXPECT_TRUE(XmlBemFormado(saida + arquivo));
+        EXPECT_TRUE(teste::XmlBemFormado(saida + arquivo));
     }
     EXPECT_GE(ArquivosDaSaida().size(), concluidos);
 }

@@ -100,4 +100,15 @@ QMap<QString, QByteArray> ConteudoDaPasta(const QString& pasta)
     return r;
 }
 
+bool XmlBemFormado(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd())
+        xml.readNext();
+    return !xml.hasError();
+}
+
 } // namespace tcero::teste

@@ -48,4 +48,7 @@ QByteArray NumerosRelativosAoPrimeiro(const QByteArray& bytes);
 /// entry numbers of LancContabil.xml relative to the first.
 QMap<QString, QByteArray> ConteudoDaPasta(const QString& pasta);
 
+/// Whether the file exists and reads to its end as well-formed XML.
+bool XmlBemFormado(const QString& caminho);
+
 } // namespace tcero::teste
