@@ -364,18 +364,32 @@ FbConexao& TDmBalanceteAUDESP::Banco()
     return FConexao.Banco();
 }
 
-ImpressaoDiario TDmBalanceteAUDESP::ImpressaoDoDiario(FbTransacao& t, int MES, const QString& ENTIDADE)
+ImpressaoBalancete TDmBalanceteAUDESP::ImpressaoDoBalancete(FbTransacao& t, int MES, const QString& ENTIDADE)
 {
     const qint64 entidade = ValidarEntidadeBalancete(ENTIDADE);
     const PeriodoBalancete periodo = PeriodoDoBalancete(MES, Exercicio(FCadCli));
+    const QString m = u"1000000007"_s;
+    const auto centavos = [&m](const char* coluna) {
+        return u"MOD(CAST(COALESCE(%1, 0) * 100 AS BIGINT), %2)"_s.arg(QString::fromLatin1(coluna), m);
+    };
+    QStringList saldos;
+    const FbLinha l = t.Consultar(u"SELECT COUNT(*), SUM(SALDO_INICIAL), SUM(DEBIT), SUM(CREDI), SUM(SALDO_FINAL), SUM(MOD(MOD(HASH(BALCO || '|' || ISF), "_s
+                                      + m + u") + "_s + centavos("SALDO_INICIAL") + u" * 3 + "_s + centavos("DEBIT") + u" * 5 + "_s
+                                      + centavos("CREDI") + u" * 7 + "_s + centavos("SALDO_FINAL") + u" * 11, "_s + m
+                                      + u")) FROM CONPLA_TCE_MES WHERE MES = ? AND UG = ?"_s,
+                                  {qint64(MES), entidade})
+                          .front();
+    for (int i = 0; i < l.count(); ++i)
+        saldos << l[i];
     // "DATAE + 0": the entity's rows through the index on (UG, DATAE); the index on the date alone
     // covers nearly the whole journal up to the month and made each entity read every row.
-    return LerImpressaoDiario(t, u"FROM CONDIA_TCE A WHERE A.UG = ? AND A.DATAE + 0 <= '"_s + periodo.FIM + u"' AND A.IE < 32"_s, {entidade},
-                              {u"SEQUENCIA"_s, u"BALCO"_s, u"ISF"_s, u"DATAE"_s, u"IE"_s, u"DEBIT"_s, u"CREDI"_s});
+    return {LerImpressaoDiario(t, u"FROM CONDIA_TCE A WHERE A.UG = ? AND A.DATAE + 0 <= '"_s + periodo.FIM + u"' AND A.IE < 32"_s, {entidade},
+                               {u"SEQUENCIA"_s, u"BALCO"_s, u"ISF"_s, u"DATAE"_s, u"IE"_s, u"DEBIT"_s, u"CREDI"_s}),
+            saldos.join(u'|')};
 }
 
 bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE, const std::function<void()>& aguardando,
-                                           std::optional<ImpressaoDiario>* leuDoDiario)
+                                           std::optional<ImpressaoBalancete>* impressao)
 {
 
     if (TIPO != 0)
@@ -395,8 +409,8 @@ bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENT
     // passes read the same journal. The entity's row is held first, so two workstations computing
     // the same entity take turns instead of writing over each other's rows.
     ExecutarAguardandoOutrasEstacoes(Banco(), OpcoesTransacao::Isolamento::Instantaneo, espera, [&](FbTransacao& t, const Tentativa& tentativa) {
-        if (leuDoDiario)
-            leuDoDiario->reset();
+        if (impressao)
+            impressao->reset();
         const PlanoDoBalancete plano = LerPlano(t);
         planoDesatualizado = plano.desatualizado;
         if (planoDesatualizado) {
@@ -413,8 +427,8 @@ bool TDmBalanceteAUDESP::CALCULA_BALANCETE(int MES, int TIPO, const QString& ENT
         PassoMovimento(SomarPasso(t, niveis, u"B.DATAE>='"_s + periodo.INICIO + u"' AND B.DATAE<='"_s + periodo.FIM + u"'"_s, entidade, plano),
                        saldos);
         recusas = Gravar(t, MES, saldos, aguarde, tentativa);
-        if (leuDoDiario)
-            leuDoDiario->emplace(ImpressaoDoDiario(t, MES, ENTIDADE));
+        if (impressao)
+            impressao->emplace(ImpressaoDoBalancete(t, MES, ENTIDADE));
     });
     if (planoDesatualizado) {
         uniShowMessage(kPlanoDesatualizado, TMsgDlgType::mtInformation);

@@ -41,6 +41,16 @@ PeriodoBalancete PeriodoDoBalancete(int MES, int ANO);
 /// the journal again); it stays as the reference the computation is checked against.
 QString SqlSaldosBalancete(int niveis, const QString& condicaoData);
 
+/// What the file of a period's balances must find in the run's reading: the journal the
+/// computation read (ImpressaoDiario) and the stored rows it wrote (count, sums and a checksum of
+/// every row). Another user's posting changes the first; another workstation computing the same
+/// period of the entity from other data in between changes the second.
+struct ImpressaoBalancete {
+    ImpressaoDiario diario;
+    QString saldos;
+    bool operator==(const ImpressaoBalancete&) const = default;
+};
+
 /// The entity code as the recomputation accepts it. Throws ConversionError naming it when it is
 /// not an integer.
 qint64 ValidarEntidadeBalancete(const QString& ENTIDADE);
@@ -69,17 +79,17 @@ public:
     /// written. Shows the wait window "Aguarde um Momento..." while it works. Returns true.
     /// Throws ConversionError for a bad entity code, period or fiscal year (nothing changed),
     /// TceroError for another scope, EsperaEsgotada when another workstation held the entity past
-    /// the configured wait, DatabaseError. When `leuDoDiario` is given, it receives the
-    /// ImpressaoDoDiario of what the computation read, taken in its own snapshot (nothing when the
-    /// chart stopped it).
+    /// the configured wait, DatabaseError. When `impressao` is given, it receives the
+    /// ImpressaoDoBalancete of what the computation read and wrote, taken in its own transaction
+    /// (nothing when the chart stopped it).
     bool CALCULA_BALANCETE(int MES, int TIPO, const QString& ENTIDADE, const std::function<void()>& aguardando = {},
-                           std::optional<ImpressaoDiario>* leuDoDiario = nullptr);
+                           std::optional<ImpressaoBalancete>* impressao = nullptr);
 
     /// The fingerprint, as transaction t sees them, of the journal rows the computation of period
     /// MES of entity ENTIDADE reads (every posting of the entity up to the period's end that the
-    /// balances take): another user posting, removing or editing one of them changes it. Throws
-    /// ConversionError as CALCULA_BALANCETE, DatabaseError.
-    ImpressaoDiario ImpressaoDoDiario(FbTransacao& t, int MES, const QString& ENTIDADE);
+    /// balances take) and of the period's stored rows of the entity. Throws ConversionError as
+    /// CALCULA_BALANCETE, DatabaseError.
+    ImpressaoBalancete ImpressaoDoBalancete(FbTransacao& t, int MES, const QString& ENTIDADE);
 
     /// The connection of the module (opened when closed). Throws DatabaseError.
     FbConexao& Banco();

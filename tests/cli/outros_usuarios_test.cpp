@@ -7,6 +7,7 @@
 // with the same error log; a writer that never stops ends the run within
 // EsperaMaxima with the message and no file.
 
+#include "balance/TDmBalanceteAUDESP.h"
 #include "composicao/ModulosDados.h"
 #include "config/ambiente.h"
 #include "db/FbConexao.h"
@@ -125,7 +126,16 @@ const Acao kAumentarDebito = [](FbConexao& outro) {
     outro.Executar(u"UPDATE CONDIA_TCE SET DEBIT = DEBIT + 1000 WHERE SEQUENCIA = 101"_s);
 };
 
-}  // namespace
+/// Another user raises a debit, another workstation computes the city hall's March balances from
+/// that journal, and the user undoes the change: the journal is as this run read it, the stored
+/// balances are not.
+const Acao kRecalcularComOutroDebito = [](FbConexao& outro) {
+    kAumentarDebito(outro);
+    DmBalanceteAUDESP()->CALCULA_BALANCETE(3, 0, u"1"_s);
+    outro.Executar(u"UPDATE CONDIA_TCE SET DEBIT = DEBIT - 1000 WHERE SEQUENCIA = 101"_s);
+};
+
+} // namespace
 
 TEST_F(OutrosUsuarios, DiarioMudadoDepoisDeCadaPreparacaoDaOsArquivosDeUmaGeracaoSozinha)
 {
@@ -140,6 +150,7 @@ TEST_F(OutrosUsuarios, DiarioMudadoDepoisDeCadaPreparacaoDaOsArquivosDeUmaGeraca
         {"débito aumentado depois da numeração", "LancContabil", kAumentarDebito},
         {"linha lançada depois dos saldos", "BalanceteVerificacao", kLancarLinha},
         {"débito aumentado depois dos saldos", "BalanceteVerificacao", kAumentarDebito},
+        {"outra estação recalcula os saldos do mês com um débito que depois volta", "BalanceteVerificacao", kRecalcularComOutroDebito},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -76,20 +76,21 @@ bool RecalculaBalancetes(TdmGerador& g)
     const std::vector<QString> entidades = EntidadesDoCodigo(leitura, codigo);
     leitura.Commit();
     const auto aguardando = [&g] { g.Aguardando(); };
-    std::vector<std::optional<ImpressaoDiario>> leram;
+    std::vector<std::optional<ImpressaoBalancete>> leram;
     for (const QString& entidade : entidades) {
         if (periodo == 1)
             balancete->CALCULA_BALANCETE(0, 0, entidade, aguardando);
         balancete->CALCULA_BALANCETE(periodo, 0, entidade, aguardando, &leram.emplace_back());
     }
-    // The file reads the balances of the entities the run finds then, computed from the journal
-    // the other files read: an entity that joined or left the court code in between, or a journal
-    // row of theirs that another user posted, removed or edited, makes them computed again first.
+    // The file reads the balances of the entities the run finds then, as this run computed them
+    // from the journal the other files read: an entity that joined or left the court code in
+    // between, a journal row of theirs that another user posted, removed or edited, or another
+    // workstation's computation of the same month from other data, makes them computed again first.
     g.ConfirmarNaLeitura([balancete, entidades, codigo, periodo, leram](FbTransacao& t) {
         if (EntidadesDoCodigo(t, codigo) != entidades)
             return false;
         for (std::size_t i = 0; i < entidades.size(); ++i)
-            if (leram[i] && balancete->ImpressaoDoDiario(t, periodo, entidades[i]) != *leram[i])
+            if (leram[i] && balancete->ImpressaoDoBalancete(t, periodo, entidades[i]) != *leram[i])
                 return false;
         return true;
     });
