@@ -170,7 +170,7 @@ void TDM::ConexaoBeforeConnect(ConexaoGerenciada& conexao)
     conexao.Close();
 
     const QString diretorio = ini.ReadString(kSecao, QStringLiteral("Diretorio_Servidor"), PastaVorb8Padrao());
-    VarLocalServidor = diretorio + QStringLiteral("TCE_RO") + BarraDir();
+    VarLocalServidor = ComBarraFinal(diretorio) + QStringLiteral("TCE_RO") + BarraDir();
     VarLocalArquivos = VarLocalServidor;
     if (!QFileInfo(VarLocalServidor).isDir())
         QDir().mkdir(VarLocalServidor);  // a failure is noticed when files are written there

@@ -152,6 +152,9 @@ void TdmGerador::GeraArquivos()
 
 void TdmGerador::GeraArquivos(const std::vector<DefinicaoArquivo>& arquivos)
 {
+    // A folder typed without a final separator is still the folder: the files go inside it.
+    if (!FiltroTela.EdCaminho.isEmpty())
+        FiltroTela.EdCaminho = ComBarraFinal(FiltroTela.EdCaminho);
     FGerando.clear();
     FPreparacoes.clear();
     FPreparacoes.reserve(arquivos.size());

@@ -407,3 +407,20 @@ TEST_F(Contrato, ErroNaPreparacaoEncerraComOArquivoEmErro)
     EXPECT_EQ(arquivosConcluidos, 1);
     EXPECT_FALSE(QFileInfo::exists(saida + QStringLiteral("Entidades.xml")));
 }
+
+// A folder typed without its final separator is the folder: the file and the run's log go inside
+// it, nothing lands beside it with the folder's name glued to the file's.
+TEST_F(Contrato, PastaSemSeparadorFinalRecebeOsArquivosDentroDela)
+{
+    const QString pasta = base.pasta() + QStringLiteral("remessas/marco");
+    QDir().mkpath(pasta);
+    g.FiltroTela.EdCaminho = pasta;
+    Selecionar({{"Entidades", "S"}});
+    g.CriaCDSErros();
+    g.GeraArquivos({ArquivoEntidades(QStringLiteral("Entidades"))});
+    g.SalvaCDSErros();
+    EXPECT_TRUE(QFileInfo::exists(pasta + QStringLiteral("/Entidades.xml")));
+    EXPECT_TRUE(QFileInfo::exists(pasta + QStringLiteral("/LOG_ERROS.XML")));
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("Entidades.xml")));
+    EXPECT_EQ(QDir(base.pasta() + QStringLiteral("remessas")).entryList(QDir::Files), QStringList());
+}
