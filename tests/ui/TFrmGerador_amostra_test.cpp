@@ -284,3 +284,41 @@ TEST_F(Amostra, VerificarRemessaDepoisDeUmaGeracaoMostraOsAchadosNaVisualizacao)
     ASSERT_EQ((*gravador)->mensagens.size(), 4u);
     EXPECT_EQ((*gravador)->mensagens[3].texto, u"Arquivos Gerados Com Sucesso!"_s);
 }
+
+// A folder typed without its final separator gets the files inside it; January asked into the
+// folder that holds March's submission is not written without a question naming what is there:
+// "No" leaves March's files as they were, "Yes" replaces them.
+TEST_F(Amostra, PastaSemSeparadorEOutroMesNaPastaSoComPergunta)
+{
+    AbrirJanela();
+    const QString pasta = dir.path() + u"/remessas/marco"_s;
+    UsarPasta(pasta);
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(pasta + u"/Empenhos.xml"_s));
+    EXPECT_FALSE(QFile::exists(pasta + u"Empenhos.xml"_s));
+    const auto mesDe = [&] { return teste::LerArquivo(pasta + u"/Empenhos.xml"_s, u"Empenhos"_s).mesAno; };
+    EXPECT_EQ(mesDe(), u"2024-03-31"_s);
+
+    janela->CbMes->setCurrentIndex(0);
+    UsarPasta(pasta);
+    (*gravador)->mensagens.clear();
+    (*gravador)->respostas = {TModalResult::mrNo};
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    ASSERT_FALSE((*gravador)->mensagens.empty());
+    const QString pergunta = (*gravador)->mensagens.front().texto;
+    EXPECT_TRUE(pergunta.contains(u"31/03/2024"_s)) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.contains(u"Empenhos.xml"_s)) << pergunta.toStdString();
+    EXPECT_EQ((*gravador)->mensagens.size(), 1u) << "nothing ran after No";
+    EXPECT_EQ(mesDe(), u"2024-03-31"_s);
+
+    (*gravador)->respostas = {TModalResult::mrYes};
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    EXPECT_EQ(mesDe(), u"2024-01-31"_s);
+
+    // The same month again: nothing is asked.
+    (*gravador)->mensagens.clear();
+    (*gravador)->respostas = {TModalResult::mrNo};
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    for (const Mensagem& m : (*gravador)->mensagens)
+        EXPECT_FALSE(m.texto.contains(u"outra remessa"_s)) << m.texto.toStdString();
+}

@@ -14,6 +14,7 @@
 #include "ui/common/TDMImg.h"
 #include "ui/common/TFrmFundo.h"
 #include "ui/common/componentes.h"
+#include "verification/pasta_da_remessa.h"
 #include "verification/relatorio_verificacao.h"
 
 #include <QAbstractTableModel>
@@ -858,6 +859,25 @@ bool TFrmGerador::PastaDeSaidaPronta()
     return QDir().mkpath(pasta) || naoCriada(pasta);
 }
 
+bool TFrmGerador::PodeSubstituirOutraRemessa()
+{
+    const QString pasta = ckPastas->isChecked() ? PastaAutomatica(DM()->VarLocalServidor, edEmpresa->text(), Mexer, Mes) : edCaminho->text().trimmed();
+    if (pasta.isEmpty())
+        return true;
+    const QStringList data = DtFim.split(u'.');  // dd.mm.yyyy
+    const QString mesAno = data.size() == 3 ? data[2] + u'-' + data[1] + u'-' + data[0] : DtFim;
+    std::vector<QString> tipos;
+    for (const DefinicaoArquivo& a : ArquivosDaRemessa())
+        tipos.push_back(a.tipo);
+    const std::optional<QString> outra =
+        OutraRemessaNaPasta(pasta, mesAno, CnpjsDaGeracao(DM()->Conexao.Banco(), EdCodAudesp->text()), tipos);
+    if (!outra)
+        return true;
+    const Mensagem pergunta{u"Salvar Arquivos em"_s, *outra + u"\r\rSubstituir os arquivos dessa remessa pelos de %1?"_s.arg(CbMes->currentText()),
+                            TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo, TMsgDlgBtn::mbNo};
+    return Apresentador().Apresentar(pergunta) == TModalResult::mrYes;
+}
+
 void TFrmGerador::PreencherVariaveisDM()
 {
     TFiltroTela& f = dmGerador->FiltroTela;
@@ -905,7 +925,7 @@ bool EhAbortoSilencioso(const std::exception_ptr& erro)
 
 void TFrmGerador::BtnGerarClick()
 {
-    if (FExecutando || !PastaDeSaidaPronta())
+    if (FExecutando || !PastaDeSaidaPronta() || !PodeSubstituirOutraRemessa())
         return;
     const bool logHabilitado = btnLog->isEnabled();
     const bool verificarHabilitado = btnVerificar->isEnabled();

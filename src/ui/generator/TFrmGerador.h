@@ -66,6 +66,10 @@ public:
     /// The run's folder, ready before anything runs: the automatic one is created now; one typed by
     /// hand that does not exist is offered to be created. False: do not run.
     bool PastaDeSaidaPronta();
+    /// Whether the run may write into its folder: yes when the folder holds no submission of
+    /// another month or of other entities, otherwise what the person answers to the question that
+    /// names what is there (No by default).
+    bool PodeSubstituirOutraRemessa();
     /// Selects the tab `passo` places after (or before) the current one, wrapping around.
     void AlternarAba(int passo);
     void btnAbrirClick();
