@@ -138,6 +138,16 @@ TEST_F(Gerador, PastaDigitadaSemPastasAutomaticasVoltaNaProximaAbertura)
     EXPECT_FALSE(j->ckPastas->isChecked());
     EXPECT_EQ(j->edCaminho->text(), escolhida);
     EXPECT_EQ(j->edEmpresa->text(), u"7"_s);
+    {
+        j->close();
+        auto k = Abrir();
+        k->edEmpresa->setText(u"2"_s);
+        k->edEmpresaExit();
+        k->close();
+    }
+    j = Abrir();
+    EXPECT_EQ(j->lblNome->text(), u"CÂMARA MUNICIPAL"_s) << "the entity's name comes back with its code";
+    j->edEmpresa->setText(u"7"_s);
 
     j->ckPastas->click();
     EXPECT_EQ(j->edCaminho->text(), ambiente.raiz() + u"007/202401/"_s) << "ticking the box computes the folder again";

@@ -702,6 +702,7 @@ void TFrmGerador::LoadParams()
     edEmpresa->setText(p.EMPRESA);
     edDoc->setText(p.CGC);
     EdCodAudesp->setText(p.CODAUDESP);
+    MostrarNomeDaEntidade();
     CkGrupoContabil->setChecked(p.CkGrupoContabil);
     CkGrupoOrcamento->setChecked(p.CkGrupoOrcamento);
     CkGrupoContratos->setChecked(p.CkGrupoContratos);
@@ -709,6 +710,25 @@ void TFrmGerador::LoadParams()
     ckPastas->setChecked(p.PastasAutomaticas);
     if (!p.PastasAutomaticas)
         edCaminho->setText(p.LOCAL);
+}
+
+void TFrmGerador::MostrarNomeDaEntidade()
+{
+    // Only the name: the CNPJ and court code the person saved stay as they were.
+    bool ok = false;
+    const qlonglong codigo = edEmpresa->text().trimmed().toLongLong(&ok);
+    QString nome;
+    if (ok && DM()) {
+        try {
+            const auto linhas = DM()->Conexao.Banco().Consultar(u"SELECT NOME FROM TABEMPRESA WHERE EMPRESA = ?"_s, FbParametros{codigo});
+            if (!linhas.empty())
+                nome = linhas.front()[0];
+        } catch (const DatabaseError&) {
+            // The window opens anyway; the connection's failure is told by the run that needs it.
+        }
+    }
+    lblNome->setText(nome);
+    lblNome->setToolTip(nome);
 }
 
 void TFrmGerador::SaveParams()

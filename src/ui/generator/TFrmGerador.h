@@ -70,6 +70,8 @@ public:
     /// another month or of other entities, otherwise what the person answers to the question that
     /// names what is there (No by default).
     bool PodeSubstituirOutraRemessa();
+    /// The saved entity's name, read again when the window opens (the file keeps its code only).
+    void MostrarNomeDaEntidade();
     /// Selects the tab `passo` places after (or before) the current one, wrapping around.
     void AlternarAba(int passo);
     void btnAbrirClick();
