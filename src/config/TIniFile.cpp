@@ -198,6 +198,106 @@ QByteArray TextoParaAnalise(QByteArray texto)
     return texto;
 }
 
+/// One line of the file's text and the line end that follows it ("" on a last line without one).
+struct LinhaIni {
+    QByteArray texto;
+    QByteArray fim;
+};
+
+std::vector<LinhaIni> Linhas(const QByteArray& texto)
+{
+    std::vector<LinhaIni> linhas;
+    for (qsizetype inicio = 0; inicio < texto.size();) {
+        qsizetype fim = inicio;
+        while (fim < texto.size() && texto[fim] != '\n' && texto[fim] != '\r')
+            ++fim;
+        qsizetype depois = fim;
+        if (depois < texto.size() && texto[depois] == '\r')
+            ++depois;
+        if (depois < texto.size() && texto[depois] == '\n' && (depois == fim || texto[depois - 1] == '\r'))
+            ++depois;
+        linhas.push_back({texto.mid(inicio, fim - inicio), texto.mid(fim, depois - fim)});
+        inicio = depois;
+    }
+    return linhas;
+}
+
+/// The section a line opens (its name between "[" and "]", trimmed), as the parser reads it.
+std::optional<QString> SecaoDaLinha(const QByteArray& linha)
+{
+    const QByteArray t = linha.trimmed();
+    if (!t.startsWith('[') || !t.contains(']'))
+        return std::nullopt;
+    return TextoUtf8(t.mid(1, t.indexOf(']') - 1).trimmed());
+}
+
+/// The key a line sets (the name before "=", trimmed), as the parser reads it.
+std::optional<QString> ChaveDaLinha(const QByteArray& linha)
+{
+    const QByteArray t = linha.trimmed();
+    if (t.isEmpty() || t.startsWith(';') || t.startsWith('#') || t.startsWith('[') || !t.contains('='))
+        return std::nullopt;
+    return TextoUtf8(t.left(t.indexOf('=')).trimmed());
+}
+
+bool MesmoNome(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+/// The text with key `chave` of section `secao` set by `linhaNova`: the key's line replaced where
+/// it is, or the line added after the section's last line, or the section added at the end; every
+/// other line, blank lines, comments and line ends (CR LF as the suite writes the file) as they
+/// were. A new file takes CR LF.
+QByteArray ComChaveDefinida(const QByteArray& texto, const QString& secao, const QString& chave, const QByteArray& linhaNova)
+{
+    std::vector<LinhaIni> linhas = Linhas(texto);
+    QByteArray fimPadrao = "\r\n";
+    for (const LinhaIni& l : linhas)
+        if (!l.fim.isEmpty()) {
+            fimPadrao = l.fim;
+            break;
+        }
+    std::optional<QString> atual;
+    std::optional<std::size_t> ultimaDaSecao;  // the section's last line that is not blank
+    bool trocada = false;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        if (const std::optional<QString> s = SecaoDaLinha(linhas[i].texto)) {
+            atual = s;
+            if (MesmoNome(*s, secao))
+                ultimaDaSecao = i;
+            continue;
+        }
+        if (!atual || !MesmoNome(*atual, secao))
+            continue;
+        if (!linhas[i].texto.trimmed().isEmpty())
+            ultimaDaSecao = i;
+        if (const std::optional<QString> c = ChaveDaLinha(linhas[i].texto); c && MesmoNome(*c, chave)) {
+            linhas[i].texto = linhaNova;
+            trocada = true;
+        }
+    }
+    if (!trocada) {
+        if (ultimaDaSecao) {
+            LinhaIni& antes = linhas[*ultimaDaSecao];
+            if (antes.fim.isEmpty())
+                antes.fim = fimPadrao;
+            linhas.insert(linhas.begin() + static_cast<std::ptrdiff_t>(*ultimaDaSecao) + 1, LinhaIni{linhaNova, fimPadrao});
+        } else {
+            if (!linhas.empty() && linhas.back().fim.isEmpty())
+                linhas.back().fim = fimPadrao;
+            if (!linhas.empty() && !linhas.back().texto.trimmed().isEmpty())
+                linhas.push_back({QByteArray(), fimPadrao});
+            linhas.push_back({'[' + secao.toUtf8() + ']', fimPadrao});
+            linhas.push_back({linhaNova, fimPadrao});
+        }
+    }
+    QByteArray saida;
+    for (const LinhaIni& l : linhas)
+        saida += l.texto + l.fim;
+    return saida;
+}
+
 QString ResolverCaminho(const QString& caminho)
 {
     const qsizetype corte = std::max(caminho.lastIndexOf(QLatin1Char('/')), caminho.lastIndexOf(BarraDir()));
@@ -251,31 +351,6 @@ public:
         return nomes;
     }
 
-    void Definir(const QString& secao, const QString& chave, const QString& valor)
-    {
-        FIni.SetValue(secao.toUtf8().constData(), chave.toUtf8().constData(), valor.toUtf8().constData());
-    }
-
-    /// The file's text. Every value that reading back would change (see PrecisaDeAspas) goes
-    /// inside quotes, the ones just set and the ones read from the file alike.
-    QByteArray Texto()
-    {
-        CSimpleIniA::TNamesDepend secoes;
-        FIni.GetAllSections(secoes);
-        for (const auto& secao : secoes) {
-            CSimpleIniA::TNamesDepend chaves;
-            FIni.GetAllKeys(secao.pItem, chaves);
-            for (const auto& chave : chaves) {
-                const std::string valor = FIni.GetValue(secao.pItem, chave.pItem, "");
-                if (PrecisaDeAspas(valor))
-                    FIni.SetValue(secao.pItem, chave.pItem, ('"' + valor + '"').c_str());
-            }
-        }
-        std::string saida;
-        FIni.Save(saida, false);
-        return QByteArray::fromStdString(saida);
-    }
-
 private:
     CSimpleIniA FIni;
 };
@@ -319,9 +394,11 @@ void TIniFile::WriteString(const QString& secao, const QString& chave, const QSt
     const CodificacaoIni codificacao = atual.isEmpty() ? CodificacaoPadrao() : DetectarCodificacao(atual);
     if (codificacao == CodificacaoIni::Win1252)
         ExigirNomesEmWin1252(secao, chave);
-    Documento doc(ParaUtf8(atual, codificacao));
-    doc.Definir(secao, chave, valor);
-    QByteArray bytes = DeUtf8(doc.Texto(), codificacao);
+    // Only the key's line changes: the file is shared with the suite's other modules, which keep
+    // it with CR LF, their blank lines and their comments.
+    const QByteArray escrito = valor.toUtf8();
+    const QByteArray linha = chave.toUtf8() + '=' + (PrecisaDeAspas(escrito.toStdString()) ? '"' + escrito + '"' : escrito);
+    QByteArray bytes = DeUtf8(ComChaveDefinida(ParaUtf8(atual, codificacao), secao, chave, linha), codificacao);
     // A UTF-8 text that now begins with U+FEFF (a first key once preceded by blanks): alone, the
     // next reader would take it for the byte-order mark; a mark written before it keeps it.
     if (codificacao == CodificacaoIni::Utf8 && bytes.startsWith(kBom))

@@ -101,9 +101,10 @@ protected:
         ASSERT_EQ(com.keys(), sozinha.keys());
         EXPECT_EQ(com.size(), arquivos.size() + 1) << "the files and the log";
         for (auto it = sozinha.cbegin(); it != sozinha.cend(); ++it)
-            if (compararRegistro || it.key() != u"LOG_ERROS.XML")
+            if (compararRegistro || it.key() != u"LOG_ERROS.XML") {
                 EXPECT_TRUE(com.value(it.key()) == it.value()) << it.key().toStdString() << " differs from the run alone:\n"
                                                                << com.value(it.key()).left(3000).toStdString();
+            }
     }
 
     std::optional<QTemporaryDir> dir;  // a fresh sample for each case

@@ -229,13 +229,32 @@ TEST_F(IniTemporario, ArquivoWin1252NaoPerdeNomesNemMudaDeCodificacao)
 
     // A first key spelled "ï»¿..." after blanks: written without the blanks, its bytes would open
     // the file with a UTF-8 byte-order mark, and every other line would read as UTF-8 ("Seção"
-    // lost). Found by fuzzing.
+    // lost). Found by fuzzing. Only the changed key's line is written, so the blanks stay and the
+    // file keeps its code page.
     const QByteArray comMarca = "  \xEF\xBB\xBF" "Chave=1\r\n[Se\xE7\xE3o]\r\nA=2\r\n";
     Escrever(u"VORB.INI"_s, comMarca);
     EXPECT_EQ(TIniFile(caminho).ReadString(u"Seção"_s, u"A"_s, kAusente), u"2"_s);
-    EXPECT_THROW(TIniFile(caminho).WriteString(u"TCEROXML"_s, u"LOCAL"_s, u"x"_s), TceroError);
-    EXPECT_EQ(Ler(caminho), comMarca);
+    TIniFile(caminho).WriteString(u"TCEROXML"_s, u"LOCAL"_s, u"x"_s);
+    EXPECT_EQ(Ler(caminho), comMarca + "\r\n[TCEROXML]\r\nLOCAL=x\r\n");
     EXPECT_EQ(TIniFile(caminho).ReadString(u"Seção"_s, u"A"_s, kAusente), u"2"_s);
+}
+
+// The file is shared with the suite's other modules: saving a key changes that key's line alone;
+// CR LF, blank lines, comments, the order and spelling of the rest stay byte for byte.
+TEST_F(IniTemporario, GravarUmaChaveMudaSoASuaLinhaEMantemCrLfBrancosEComentarios)
+{
+    const QByteArray original = "; configuração da suíte\r\n[VORB]\r\nAno=2024\r\n\r\n; pastas\r\nServidor = srv/3050\r\n\r\n"
+                                "[TCEROXML]\r\nEMPRESA=1\r\nLOCAL=C:\\antes\\\r\n\r\n[OUTRO]\r\nX=1\r\n";
+    const QString caminho = Escrever(u"VORB.INI"_s, original);
+    TIniFile(caminho).WriteString(u"TCEROXML"_s, u"LOCAL"_s, u"C:\\depois\\"_s);
+    TIniFile(caminho).WriteString(u"tceroxml"_s, u"CKGRUPOOBRAS"_s, u"True"_s);
+    TIniFile(caminho).WriteString(u"NOVA"_s, u"Chave"_s, u" com brancos "_s);
+    QByteArray esperado = original;
+    esperado.replace("LOCAL=C:\\antes\\\r\n", "LOCAL=C:\\depois\\\r\nCKGRUPOOBRAS=True\r\n");
+    esperado += "\r\n[NOVA]\r\nChave=\" com brancos \"\r\n";
+    EXPECT_EQ(Ler(caminho), esperado);
+    EXPECT_EQ(TIniFile(caminho).ReadString(u"NOVA"_s, u"Chave"_s, kAusente), u" com brancos "_s);
+    EXPECT_EQ(TIniFile(caminho).ReadString(u"VORB"_s, u"Servidor"_s, kAusente), u"srv/3050"_s);
 }
 
 TEST_F(IniTemporario, PrimeiraChaveComecandoPelaMarcaDeOrdemNaoSePerde)

@@ -257,10 +257,14 @@ TEST_F(Amostra, VerificarRemessaDepoisDeUmaGeracaoMostraOsAchadosNaVisualizacao)
 
     // March passes every check. The pension institute (court code 1414) also has none of the
     // problems the run logs, so its completion message has nothing to add.
+    // April's files are in the folder: the window asks before March replaces them.
     janela->CbMes->setCurrentIndex(2);
     janela->EdCodAudesp->setText(u"1414"_s);
+    (*gravador)->respostas = {TModalResult::mrYes};
     QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
-    ASSERT_EQ((*gravador)->mensagens.size(), 2u);
+    ASSERT_EQ((*gravador)->mensagens.size(), 3u);
+    EXPECT_TRUE((*gravador)->mensagens[1].texto.contains(u"30/04/2024"_s)) << (*gravador)->mensagens[1].texto.toStdString();
+    (*gravador)->mensagens.erase((*gravador)->mensagens.begin() + 1);
     EXPECT_EQ((*gravador)->mensagens[1].texto, u"Arquivos Gerados Com Sucesso!"_s);
     const auto limpa = janela->VerificarRemessaGerada();
     EXPECT_TRUE(limpa.empty()) << TabelaDeAchados(limpa).toStdString();

@@ -884,8 +884,8 @@ bool TFrmGerador::PodeSubstituirOutraRemessa()
     const QString pasta = ckPastas->isChecked() ? PastaAutomatica(DM()->VarLocalServidor, edEmpresa->text(), Mexer, Mes) : edCaminho->text().trimmed();
     if (pasta.isEmpty())
         return true;
-    const QStringList data = DtFim.split(u'.');  // dd.mm.yyyy
-    const QString mesAno = data.size() == 3 ? data[2] + u'-' + data[1] + u'-' + data[0] : DtFim;
+    const QStringList partes = DtFim.split(u'.');  // dd.mm.yyyy
+    const QString mesAno = partes.size() == 3 ? partes[2] + u'-' + partes[1] + u'-' + partes[0] : DtFim;
     std::vector<QString> tipos;
     for (const DefinicaoArquivo& a : ArquivosDaRemessa())
         tipos.push_back(a.tipo);
