@@ -400,9 +400,18 @@ void TFrmPrincipal::Encerrar()
 
 void TFrmPrincipal::closeEvent(QCloseEvent* e)
 {
-    // The run in progress lives in the generator window: the program closes once it ended.
+    // The run in progress lives in the generator window: the person is told and may cancel it;
+    // the program then closes once the run has ended (after the file being written).
     if (FExecutando) {
         e->ignore();
+        if (FEncerrarAoTerminar)
+            return;
+        const Mensagem pergunta{u"Gerar Arquivos"_s,
+                                u"Uma geração está em andamento. Cancelar a geração e fechar o programa?\r\rOs arquivos já concluídos "
+                                u"ficam na pasta; o arquivo que está sendo gravado termina antes."_s,
+                                TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo, TMsgDlgBtn::mbNo};
+        if (Apresentador().Apresentar(pergunta) == TModalResult::mrYes)
+            Encerrar();
         return;
     }
     QMainWindow::closeEvent(e);

@@ -8,6 +8,7 @@
 #include "config/caminhos.h"
 #include "ui/common/componentes.h"
 #include "ui/generator/TFrmGerador.h"
+#include "support/ApresentadorGravador.h"
 #include "ui/JanelaDeTeste.h"
 
 #include <QDialog>
@@ -149,6 +150,32 @@ TEST_F(Principal, FecharOGeradorPelaCaixaSoMinimizaEGuardaAsEscolhas)
     EXPECT_EQ(janela.JanelaGerador(), filha) << "not destroyed";
     EXPECT_TRUE(filha->isMinimized());
     EXPECT_EQ(TIniFile(ArquivoVorbIni()).ReadString(u"TCEROXML"_s, u"PASTAAUTOMATICA"_s, {}), u"S"_s);
+}
+
+// Alt+F4 (or the close box) during a run: the person is told a run is going and may cancel it;
+// "No" keeps everything running, "Yes" stops the run and the program closes once it has ended.
+TEST_F(Principal, FecharDuranteUmaGeracaoPerguntaEOfereceCancelar)
+{
+    teste::GravadorInstalado gravador;
+    Clicar(janela.PnGerar);
+    TFrmGerador* gerador = janela.Gerador();
+    ASSERT_NE(gerador, nullptr);
+    gerador->OnExecucao(true);  // what the generator says when its run starts
+
+    gravador->respostas = {TModalResult::mrNo};
+    janela.close();
+    ASSERT_EQ(gravador->mensagens.size(), 1u);
+    EXPECT_TRUE(gravador->mensagens[0].texto.startsWith(u"Uma geração está em andamento."_s)) << gravador->mensagens[0].texto.toStdString();
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_FALSE(gerador->dmGerador->Parar());
+
+    gravador->respostas = {TModalResult::mrYes};
+    janela.close();
+    EXPECT_TRUE(janela.isVisible()) << "the run ends first";
+    EXPECT_TRUE(gerador->dmGerador->Parar()) << "Cancel was pressed for the person";
+    gerador->OnExecucao(false);  // the run ended
+    QTest::qWait(50);
+    EXPECT_FALSE(janela.isVisible());
 }
 
 TEST_F(Principal, TituloVemDoTalvoraComAVersaoDoPrograma)

@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -1094,6 +1095,10 @@ std::unique_ptr<QPrintPreviewDialog> TFrmGerador::CriarVisualizacaoErros(const D
     visualizacao->setObjectName(u"VisualizacaoErros"_s);
     visualizacao->setWindowTitle(dados.titulo);
     visualizacao->resize(900, 700);
+    // At the page's width the report's text is legible; the whole page at once made it a few
+    // pixels tall on a 1024x768 screen.
+    if (auto* pagina = visualizacao->findChild<QPrintPreviewWidget*>())
+        pagina->setZoomMode(QPrintPreviewWidget::FitToWidth);
     // The printer lives as long as the connection, that is as long as the dialog that prints on it.
     QObject::connect(visualizacao.get(), &QPrintPreviewDialog::paintRequested, visualizacao.get(),
                      [dados, impressora](QPrinter* p) { RenderizarRelatorioErros(dados, *p); });
