@@ -1,9 +1,10 @@
 // Entry point: no arguments -> window; "gerar ..." -> headless run; "verificar ..." -> check of a
-// submission folder; "info" -> diagnostic.
+// submission folder; "comparar ..." -> two submission folders side by side; "info" -> diagnostic.
 
 #include "app/TAplicacao.h"
 #include "cli/ComandoGerar.h"
 #include "cli/ComandoInfo.h"
+#include "cli/ComandoComparar.h"
 #include "cli/ComandoVerificar.h"
 #include "config/traducoes.h"
 
@@ -117,6 +118,19 @@ int Verificar(int argc, char* argv[])
     });
 }
 
+/// Reads only the two folders' files: no window or database.
+int Comparar(int argc, char* argv[])
+{
+    if (const auto fim = PreVerificar(argc, argv, tcero::VerificarArgumentosComparar))
+        return *fim;
+    return ComAplicacao(argc, argv, PedeRelatorio(argc, argv, "--relatorio"), [] {
+        tcero::CarregarTraducoesQt();
+        QTextStream saida(stdout);
+        QTextStream erro(stderr);
+        return tcero::ExecutarComparar(QCoreApplication::arguments(), saida, erro);
+    });
+}
+
 int Uso(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -131,6 +145,7 @@ int Uso(int argc, char* argv[])
     out << "Uso: vorb-tcero                             (abre a janela)\n"
            "     vorb-tcero gerar --mes MM [opções]   (vorb-tcero gerar --help)\n"
            "     vorb-tcero verificar --pasta DIR [opções]   (vorb-tcero verificar --help)\n"
+           "     vorb-tcero comparar --antes DIR --depois DIR [--relatorio ARQ.pdf]   (vorb-tcero comparar --help)\n"
            "     vorb-tcero info                       (diagnóstico: bases, cliente, plano de contas)\n"
            "     vorb-tcero --version" << Qt::endl;
     const bool ajuda = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
@@ -150,6 +165,8 @@ int main(int argc, char* argv[])
         return Gerar(argc, argv);
     if (qstrcmp(argv[1], "verificar") == 0)
         return Verificar(argc, argv);
+    if (qstrcmp(argv[1], "comparar") == 0)
+        return Comparar(argc, argv);
     if (qstrcmp(argv[1], "info") == 0) {
         QCoreApplication app(argc, argv);
         QTextStream saida(stdout);

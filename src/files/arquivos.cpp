@@ -8,6 +8,8 @@
 #include "files/contracts/contratos.h"
 #include "files/contracts/obras.h"
 
+#include <QHash>
+
 namespace tcero {
 
 const std::vector<DefinicaoArquivo>& ArquivosDaRemessa()
@@ -28,6 +30,34 @@ const std::vector<DefinicaoArquivo>& ArquivosDaRemessa()
         ArquivoAcompanhamentoObras(),
     };
     return arquivos;
+}
+
+QStringList IdentidadeDoRegistro(const QString& tipo)
+{
+    static const QHash<QString, QStringList> identidades{
+        {QStringLiteral("BalanceteVerificacao"), IdentidadeBalanceteVerificacao()},
+        {QStringLiteral("ConcBancaria"), IdentidadeConcBancaria()},
+        {QStringLiteral("Empenhos"), IdentidadeEmpenhos()},
+        {QStringLiteral("EstornoEmpenho"), IdentidadeEstornoEmpenho()},
+        {QStringLiteral("Liquidacao"), IdentidadeLiquidacao()},
+        {QStringLiteral("EstornoLiquidacao"), IdentidadeEstornoLiquidacao()},
+        {QStringLiteral("PgtoDoEmpenho"), IdentidadePgtoDoEmpenho()},
+        {QStringLiteral("EstornoPgtoDoEmpenho"), IdentidadeEstornoPgtoDoEmpenho()},
+        {QStringLiteral("RolContratos"), IdentidadeRolContratos()},
+        {QStringLiteral("AcompanhamentoContratos"), IdentidadeAcompanhamentoContratos()},
+        {QStringLiteral("RolObras"), IdentidadeRolObras()},
+        {QStringLiteral("AcompanhamentoObras"), IdentidadeAcompanhamentoObras()},
+    };
+    return identidades.value(tipo);
+}
+
+QStringList CamposRenumerados(const QString& tipo)
+{
+    if (tipo == QStringLiteral("LancContabil"))
+        return {NumeroDoLancamento()};
+    if (tipo == QStringLiteral("ConcBancaria"))
+        return {NumeroDoItemDaConciliacao()};
+    return {};
 }
 
 } // namespace tcero

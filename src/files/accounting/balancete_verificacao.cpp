@@ -112,4 +112,9 @@ DefinicaoArquivo ArquivoBalanceteVerificacao()
     return a;
 }
 
+QStringList IdentidadeBalanceteVerificacao()
+{
+    return {u"cnpj"_s, u"cod"_s};
+}
+
 } // namespace tcero

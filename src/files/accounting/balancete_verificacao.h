@@ -12,6 +12,8 @@
 namespace tcero {
 
 DefinicaoArquivo ArquivoBalanceteVerificacao();
+/// What identifies a record of the file for the court, to match the records of two runs ("comparar").
+QStringList IdentidadeBalanceteVerificacao();
 
 /// The period code the file reports for the run's month ("01".."12"): 1 for January (January
 /// without its opening day), the month's number otherwise; the recomputation stores it and the

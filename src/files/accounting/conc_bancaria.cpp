@@ -430,4 +430,14 @@ DefinicaoArquivo ArquivoConcBancaria()
     return a;
 }
 
+QStringList IdentidadeConcBancaria()
+{
+    return {u"cnpj"_s, u"banco"_s, u"ag"_s, u"conta"_s, u"tipo"_s, u"dataop"_s, u"doc"_s, u"num"_s, u"op"_s};
+}
+
+QString NumeroDoItemDaConciliacao()
+{
+    return u"conc"_s;
+}
+
 } // namespace tcero

@@ -16,6 +16,11 @@ class Aguarde;
 class FbTransacao;
 
 DefinicaoArquivo ArquivoConcBancaria();
+/// What identifies a record of the file for the court, to match the records of two runs ("comparar"): its origin, not
+/// the item number, which every rebuild assigns anew.
+QStringList IdentidadeConcBancaria();
+/// The item number (conc), which every rebuild assigns anew: not compared between two runs.
+QString NumeroDoItemDaConciliacao();
 
 /// A court code as the rebuild uses it: its normalised text (CodigoTceNormalizado: "01" is "1")
 /// and its integer value (EMPRESA_TCE).

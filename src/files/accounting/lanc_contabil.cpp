@@ -418,4 +418,9 @@ DefinicaoArquivo ArquivoLancContabil()
     return a;
 }
 
+QString NumeroDoLancamento()
+{
+    return u"num"_s;
+}
+
 } // namespace tcero

@@ -16,6 +16,9 @@ class IZavXmlSaxBuilder;
 class TiposProjAtiv;
 
 DefinicaoArquivo ArquivoLancContabil();
+/// The element that groups the rows of one entry. Entry numbers are renumbered on every run, so
+/// two runs' entries are matched by their content without it ("comparar").
+QString NumeroDoLancamento();
 
 /// The entry-type condition of month Mes: type 2 only in January, types 30 and above only in
 /// December.

@@ -224,12 +224,22 @@ DefinicaoArquivo ArquivoEmpenhos()
     return a;
 }
 
+QStringList IdentidadeEmpenhos()
+{
+    return {u"cnpj"_s, u"num"_s};
+}
+
 DefinicaoArquivo ArquivoEstornoEmpenho()
 {
     DefinicaoArquivo a{QStringLiteral("EstornoEmpenho"), QStringLiteral("ESTORNO DE EMPENHOS"), QStringLiteral("EstornoEmpenho"),
                        SqlEstornoEmpenho, EscreverEstornoEmpenho, {}};
     a.layout = LayoutEstornoEmpenho();
     return a;
+}
+
+QStringList IdentidadeEstornoEmpenho()
+{
+    return {u"cnpj"_s, u"emp"_s, u"num"_s};
 }
 
 } // namespace tcero

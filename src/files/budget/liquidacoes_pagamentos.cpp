@@ -122,6 +122,11 @@ DefinicaoArquivo ArquivoLiquidacao()
     return a;
 }
 
+QStringList IdentidadeLiquidacao()
+{
+    return {u"cnpj"_s, u"num"_s};
+}
+
 DefinicaoArquivo ArquivoEstornoLiquidacao()
 {
     DefinicaoArquivo a;
@@ -152,6 +157,11 @@ DefinicaoArquivo ArquivoEstornoLiquidacao()
                  layout::Data(u"data"_s, PeriodoData::Mes), layout::Texto(u"motivo"_s), layout::Valor(u"val"_s)},
                 {u"emp"_s, u"num"_s}};
     return a;
+}
+
+QStringList IdentidadeEstornoLiquidacao()
+{
+    return {u"cnpj"_s, u"num"_s, u"data"_s};
 }
 
 DefinicaoArquivo ArquivoPgtoDoEmpenho()
@@ -202,6 +212,11 @@ DefinicaoArquivo ArquivoPgtoDoEmpenho()
     return a;
 }
 
+QStringList IdentidadePgtoDoEmpenho()
+{
+    return {u"cnpj"_s, u"num"_s};
+}
+
 DefinicaoArquivo ArquivoEstornoPgtoDoEmpenho()
 {
     DefinicaoArquivo a;
@@ -235,6 +250,11 @@ DefinicaoArquivo ArquivoEstornoPgtoDoEmpenho()
                  layout::Data(u"data"_s, PeriodoData::Mes), layout::Texto(u"motivo"_s), layout::Valor(u"val"_s)},
                 {u"emp"_s, u"num"_s}};
     return a;
+}
+
+QStringList IdentidadeEstornoPgtoDoEmpenho()
+{
+    return {u"cnpj"_s, u"num"_s, u"data"_s};
 }
 
 } // namespace tcero

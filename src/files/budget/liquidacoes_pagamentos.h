@@ -11,4 +11,10 @@ DefinicaoArquivo ArquivoEstornoLiquidacao();
 DefinicaoArquivo ArquivoPgtoDoEmpenho();
 DefinicaoArquivo ArquivoEstornoPgtoDoEmpenho();
 
+/// What identifies a record of the file for the court, to match the records of two runs ("comparar").
+QStringList IdentidadeLiquidacao();
+QStringList IdentidadeEstornoLiquidacao();
+QStringList IdentidadePgtoDoEmpenho();
+QStringList IdentidadeEstornoPgtoDoEmpenho();
+
 } // namespace tcero

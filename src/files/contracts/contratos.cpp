@@ -219,6 +219,11 @@ DefinicaoArquivo ArquivoRolContratos()
     return a;
 }
 
+QStringList IdentidadeRolContratos()
+{
+    return {u"cnpj"_s, u"contrato"_s};
+}
+
 DefinicaoArquivo ArquivoAcompanhamentoContratos()
 {
     using namespace layout;
@@ -228,6 +233,11 @@ DefinicaoArquivo ArquivoAcompanhamentoContratos()
                  Valor(u"val"_s), Data(u"datavig"_s)},
                 {u"contrato"_s, u"aditivo"_s}};
     return a;
+}
+
+QStringList IdentidadeAcompanhamentoContratos()
+{
+    return {u"cnpj"_s, u"contrato"_s, u"aditivo"_s};
 }
 
 } // namespace tcero

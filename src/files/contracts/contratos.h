@@ -8,4 +8,8 @@ namespace tcero {
 DefinicaoArquivo ArquivoRolContratos();
 DefinicaoArquivo ArquivoAcompanhamentoContratos();
 
+/// What identifies a record of the file for the court, to match the records of two runs ("comparar").
+QStringList IdentidadeRolContratos();
+QStringList IdentidadeAcompanhamentoContratos();
+
 } // namespace tcero

@@ -155,6 +155,11 @@ DefinicaoArquivo ArquivoRolObras()
     return a;
 }
 
+QStringList IdentidadeRolObras()
+{
+    return {u"cnpj"_s, u"contrato"_s, u"bem"_s};
+}
+
 DefinicaoArquivo ArquivoAcompanhamentoObras()
 {
     using namespace layout;
@@ -164,6 +169,11 @@ DefinicaoArquivo ArquivoAcompanhamentoObras()
                  Valor(u"medicaoperc"_s), Data(u"medicaodata"_s, PeriodoData::Mes)},
                 {u"contrato"_s, u"medicaonum"_s}};
     return a;
+}
+
+QStringList IdentidadeAcompanhamentoObras()
+{
+    return {u"cnpj"_s, u"contrato"_s, u"medicaonum"_s};
 }
 
 } // namespace tcero

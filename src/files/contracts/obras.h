@@ -8,4 +8,8 @@ namespace tcero {
 DefinicaoArquivo ArquivoRolObras();
 DefinicaoArquivo ArquivoAcompanhamentoObras();
 
+/// What identifies a record of the file for the court, to match the records of two runs ("comparar").
+QStringList IdentidadeRolObras();
+QStringList IdentidadeAcompanhamentoObras();
+
 } // namespace tcero
