@@ -1,6 +1,9 @@
 #include "generator/TdmGerador.h"
 
 #include "generator/ContagemEmParalelo.h"
+#include "generator/remessas_anteriores.h"
+#include "config/TIniFile.h"
+#include "config/caminhos.h"
 #include "accounts/IPCASP.h"
 #include "config/GravacaoAtomica.h"
 #include "config/ambiente.h"
@@ -121,6 +124,14 @@ QString TdmGerador::CaminhoLogDaExecucao() const
 
 void TdmGerador::CriaCDSErros()
 {
+    // The submission the folder holds (the one sent, maybe) is kept before anything is written over it.
+    FRemessaAnterior.clear();
+    if (const QString pasta = FiltroTela.EdCaminho.trimmed(); !pasta.isEmpty()) {
+        std::vector<QString> tipos;
+        for (const DefinicaoArquivo& a : FArquivos)
+            tipos.push_back(a.tipo);
+        FRemessaAnterior = GuardarRemessaAnterior(pasta, tipos, LerRemessasAnteriores(TIniFile(ArquivoVorbIni())), QDateTime::currentDateTime());
+    }
     FErros.Limpar();
     FErros.Salvar(CaminhoLogDaExecucao());
 }

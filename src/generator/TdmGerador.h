@@ -130,9 +130,13 @@ public:
     /// installation never write over each other's log this way.
     QString CaminhoLogDaExecucao() const;
 
-    /// Starts a new, empty error log for the run and writes it to the run's own log. Throws
-    /// FileSystemError.
+    /// Keeps the submission the run's folder holds (its files of this driver's kinds and its log
+    /// move into "anteriores/<date and time>/", as many sets kept as VORB.INI says), then starts a
+    /// new, empty error log for the run and writes it to the run's own log. Throws
+    /// FileSystemError (nothing moved when a file cannot be), ConversionError for a bad setting.
     void CriaCDSErros();
+    /// Where CriaCDSErros put the folder's earlier submission ("" when there was none).
+    const QString& RemessaAnterior() const { return FRemessaAnterior; }
     /// Writes the run's log to its own log and copies it to the installation's (at the end of
     /// every run, with or without problems). Throws FileSystemError when the run's own log cannot
     /// be written; a copy that cannot be written is a warning through the presenter ("Aviso").
@@ -226,6 +230,7 @@ private:
     bool FParar = false;
     std::vector<LinhaStatus> FGerando;
     TabelaErros FErros;
+    QString FRemessaAnterior;
     std::vector<Preparacao> FPreparacoes;
     Preparacao* FEmPreparacao = nullptr;
     std::shared_ptr<FbTransacao> FLeitura;

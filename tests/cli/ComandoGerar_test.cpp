@@ -164,8 +164,8 @@ TEST_F(Comando, ArgumentosRecusadosDeixamAsPastasExatamenteComoEstavam)
 }
 
 // The output disk is full: the run's log, the first thing it writes beside the files, cannot be
-// started; the earlier files and log stay, the user reads that the disk is full, and the command
-// fails with 3. (A disk that fills in the middle of a file: the contract's own test.)
+// started; the earlier files and log are kept (moved, as a set, under "anteriores/"), the user
+// reads that the disk is full, and the command fails with 3. (A disk that fills in the middle of a file: the contract's own test.)
 TEST_F(Comando, DiscoCheioMantemOsArquivosAnterioresESaiComTres)
 {
     teste::DiscoPequeno disco(64);
@@ -190,10 +190,14 @@ TEST_F(Comando, DiscoCheioMantemOsArquivosAnterioresESaiComTres)
     EXPECT_TRUE(textoErro.contains(QStringLiteral("o disco está cheio"))) << textoErro.toStdString();
     EXPECT_TRUE(textoErro.contains(log)) << textoErro.toStdString();
     EXPECT_FALSE(textoSaida.contains(QStringLiteral("Arquivos Gerados Com Sucesso!")));
-    EXPECT_EQ(conteudo(arquivo), bytes);
-    EXPECT_EQ(conteudo(log), bytesLog);
-    EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList({QStringLiteral("EstornoEmpenho.xml"), QStringLiteral("LOG_ERROS.XML"), QStringLiteral("enchimento")}));
+    // The earlier set was kept, whole, under "anteriores/" before the run failed.
+    const QDir anteriores(disco.pasta() + QStringLiteral("anteriores"));
+    const QStringList conjuntos = anteriores.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(conjuntos.size(), 1) << "one earlier set";
+    const QString conjunto = anteriores.filePath(conjuntos.front()) + QLatin1Char('/');
+    EXPECT_EQ(conteudo(conjunto + QStringLiteral("EstornoEmpenho.xml")), bytes);
+    EXPECT_EQ(conteudo(conjunto + QStringLiteral("LOG_ERROS.XML")), bytesLog);
+    EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({QStringLiteral("enchimento")}));
 }
 
 // Temporary files that writers killed in an earlier run left in the folder (of the files this

@@ -180,19 +180,23 @@ TEST_F(Amostra, CancelarNoTerceiroArquivoTerminaDepoisDeleEDizOQueAPastaTem)
     ASSERT_EQ((*gravador)->mensagens.size(), 2u);
     EXPECT_NE((*gravador)->mensagens[1].titulo, u"Geração Interrompida"_s);
 
-    // Cancelled over a complete earlier run: the other files are named as that run's, with their time.
+    // Cancelled over a complete earlier run: that run's set was kept, whole, under "anteriores/"
+    // first, and the message says where; the folder holds only what this run wrote.
     ASSERT_TRUE(gerarCancelandoNoTerceiro());
     ASSERT_EQ((*gravador)->mensagens.size(), 3u);
     const QString texto = (*gravador)->mensagens[2].texto;
-    const qsizetype divisa = texto.indexOf(u"De uma geração anterior, não desta (%1): "_s.arg(arquivos.size() - 3));
-    ASSERT_GT(divisa, 0) << texto.toStdString();
-    const QString desta = texto.left(divisa);
-    const QString anteriores = texto.mid(divisa);
-    EXPECT_TRUE(desta.contains(u"Gravados nesta geração (3): "_s)) << texto.toStdString();
-    for (const QString& nome : nomes(0, 3))
-        EXPECT_TRUE(desta.contains(nome) && !anteriores.contains(nome)) << nome.toStdString();
-    for (const QString& nome : nomes(3, arquivos.size()))
-        EXPECT_TRUE(anteriores.contains(nome + u" ("_s)) << nome.toStdString();
+    EXPECT_TRUE(texto.contains(u"Gravados nesta geração (3): "_s)) << texto.toStdString();
+    const QDir anteriores(pasta + u"anteriores"_s);
+    const QStringList conjuntos = anteriores.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    ASSERT_EQ(conjuntos.size(), 2) << "the cancelled run's three files, then the complete run";
+    const QString completo = anteriores.filePath(conjuntos.back());
+    EXPECT_TRUE(texto.contains(u"A remessa anterior desta pasta foi guardada em "_s + QDir::toNativeSeparators(completo)))
+        << texto.toStdString();
+    EXPECT_EQ(QDir(completo).entryList(QDir::Files).size(), static_cast<qsizetype>(arquivos.size()) + 1) << "thirteen files and the log";
+    QStringList naPasta = QDir(pasta).entryList({u"*.xml"_s}, QDir::Files, QDir::Name);
+    QStringList esperados = nomes(0, 3) << u"LOG_ERROS.XML"_s;
+    esperados.sort();
+    EXPECT_EQ(naPasta, esperados);
 }
 
 TEST_F(Amostra, ImprimirErrosDepoisDeProblemasEDesabilitadoDepoisDeExecucaoLimpa)

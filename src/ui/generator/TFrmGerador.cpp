@@ -994,12 +994,18 @@ void TFrmGerador::BtnGerarClick()
 
     // "Cancelar" ends the file in progress and then the run (silently, by AbortoSilencioso).
     const bool interrompida = dmGerador->Parar() && (!erro || EhAbortoSilencioso(erro));
+    // The earlier submission of the folder stays where the run put it: say where.
+    const QString anterior = dmGerador->RemessaAnterior().isEmpty()
+        ? QString()
+        : u"\r\rA remessa anterior desta pasta foi guardada em %1."_s.arg(QDir::toNativeSeparators(dmGerador->RemessaAnterior()));
     if (erro && !interrompida) {
         try {
             std::rethrow_exception(erro);
         } catch (...) {
             TratarExcecaoAtual();
         }
+        if (!anterior.isEmpty())
+            Apresentador().Apresentar(Mensagem{u"Gerar Arquivos"_s, anterior.mid(2), TMsgDlgType::mtInformation, TMsgDlgBtn::mbOK});
         return;
     }
     FUltimaRemessa = ParametrosVerificacao{dmGerador->FiltroTela.EdCaminho, Mexer.toInt(), dmGerador->FiltroTela.Mes.toInt()};
@@ -1010,7 +1016,7 @@ void TFrmGerador::BtnGerarClick()
         btnLog->setEnabled(dmGerador->FiltroTela.ComErro);
         const QString pasta = dmGerador->FiltroTela.EdCaminho;
         Apresentador().Apresentar(Mensagem{u"Geração Interrompida"_s,
-                                           TextoGeracaoInterrompida(pasta, ArquivosDaRemessaNaPasta(pasta), inicio),
+                                           TextoGeracaoInterrompida(pasta, ArquivosDaRemessaNaPasta(pasta), inicio) + anterior,
                                            TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK});
         return;
     }
