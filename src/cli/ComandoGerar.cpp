@@ -15,9 +15,11 @@
 #include "format/ret.h"
 #include "generator/TdmGerador.h"
 #include "report/RenderizadorRelatorioErros.h"
+#include "verification/pasta_da_remessa.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,12 +41,13 @@ namespace tcero {
 namespace {
 
 struct Opcoes {
-    QString mes;                 // "01".."12"
+    QStringList meses;           // "01".."12", in calendar order; more than one: a range
     std::optional<QString> empresa;
     std::optional<QString> codigoTce;
     QString pasta;
     QStringList arquivos;        // empty: every file
     QString relatorioPdf;
+    bool substituir = false;     // write over another month's or other entities' submission
 };
 
 QStringList TiposConhecidos()
@@ -62,13 +65,17 @@ void Configurar(QCommandLineParser& p)
         "da pasta do programa (instalado pelo pacote Debian: ~/.config/vorb-tcero/ ou /etc/vorb-tcero/), como a\n"
         "janela \"Gerar Arquivos\".\n\n"
         "Códigos de saída: 0 arquivos gerados sem problemas; 1 arquivos gerados com problemas nos dados\n"
-        "(veja o LOG_ERROS.XML da pasta de saída); 2 argumentos inválidos (nada é gravado); 3 falha na geração.\n\n"
+        "(veja o LOG_ERROS.XML da pasta de saída); 2 argumentos inválidos (nada é gravado); 3 falha na geração.\n"
+        "Com vários meses em --mes, o código é o do pior mês.\n\n"
         "Várias estações podem gerar ao mesmo tempo pelo mesmo servidor: quem encontra os dados de uma entidade\n"
         "em uso por outra estação espera por ela (\"Aguardando outra estação terminar ...\"), até o tempo da chave\n"
         "EsperaMaxima da seção [TCERO_BD] do VORB.INI (padrão: 120 segundos)."));
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("gerar"), QStringLiteral("Gera os arquivos."));
-    p.addOption({QStringLiteral("mes"), QStringLiteral("Mês de referência, 01 a 12 (obrigatório)."), QStringLiteral("MM")});
+    p.addOption({QStringLiteral("mes"),
+                 QStringLiteral("Mês de referência, 01 a 12 (obrigatório); vários meses em seguida: um intervalo (01-12) ou uma "
+                                "lista (01,03,04), gerados em ordem, cada um na sua pasta (com --pasta: DIR/MM/)."),
+                 QStringLiteral("MM")});
     p.addOption({QStringLiteral("empresa"), QStringLiteral("Código da entidade na suíte (TABEMPRESA.EMPRESA)."), QStringLiteral("N")});
     p.addOption({QStringLiteral("codigo-tce"), QStringLiteral("Código TCE RO da entidade. Sem entidade: todas as entidades."),
                  QStringLiteral("C")});
@@ -77,7 +84,13 @@ void Configurar(QCommandLineParser& p)
     p.addOption({QStringLiteral("arquivos"), QStringLiteral("Arquivos a gerar, separados por vírgula: %1. Padrão: todos.")
                                                  .arg(TiposConhecidos().join(QStringLiteral(", "))),
                  QStringLiteral("K1,K2")});
-    p.addOption({QStringLiteral("relatorio-erros"), QStringLiteral("Grava o relatório de erros neste arquivo PDF."), QStringLiteral("ARQ.pdf")});
+    p.addOption({QStringLiteral("substituir"),
+                  QStringLiteral("Grava mesmo numa pasta que tem a remessa de outro mês ou de outras entidades (sem esta opção, "
+                                 "a geração recusa essa pasta com o código 2).")});
+    p.addOption({QStringLiteral("relatorio-erros"),
+                 QStringLiteral("Grava o relatório de erros neste arquivo PDF. Com vários meses: um arquivo por mês, com o mês no "
+                                "nome (ARQ_01.pdf, ARQ_02.pdf, ...)."),
+                 QStringLiteral("ARQ.pdf")});
 }
 
 QString LerPasta(const QCommandLineParser& p)
@@ -128,7 +141,7 @@ Opcoes LerOpcoes(const QCommandLineParser& p)
     if (const QStringList palavras = p.positionalArguments(); palavras.size() > 1)
         throw ArgumentoInvalido{u"Argumento inesperado: \"%1\" (veja vorb-tcero gerar --help)."_s.arg(palavras.mid(1).join(u' '))};
     Opcoes o;
-    o.mes = LerMes(p);
+    o.meses = LerMeses(p);
     if (p.isSet(u"empresa"_s) && p.isSet(u"codigo-tce"_s))
         throw ArgumentoInvalido{u"Informe --empresa ou --codigo-tce, não os dois."_s};
     if (p.isSet(u"empresa"_s))
@@ -141,6 +154,7 @@ Opcoes LerOpcoes(const QCommandLineParser& p)
         o.arquivos = LerArquivos(p);
     if (p.isSet(u"relatorio-erros"_s))
         o.relatorioPdf = LerRelatorio(p);
+    o.substituir = p.isSet(u"substituir"_s);
     return o;
 }
 
@@ -222,26 +236,66 @@ void ImprimirGrade(QTextStream& saida, const std::vector<LinhaStatus>& grade)
               << coluna(l.REGISTRO.trimmed(), 11) << l.ARQUIVO.trimmed() << Qt::endl;
 }
 
-int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTerminal& apresentador)
-{
-    ModulosDados modulos;
-    TDM& dm = modulos.dm();
-    const Entidade entidade = LocalizarEntidade(o.empresa, o.codigoTce, dm.Conexao.Banco());
+/// What the whole submission shares, whatever the months: the entity and the exercise.
+struct Remessa {
+    Entidade entidade;
+    QString Mexer;
+};
 
-    const QString Mexer = dm.CadCli->Exercicio();
-    if (!SoDigitos(Mexer) || Mexer.size() != 4)
-        throw TceroError(QStringLiteral("Exercício inválido em CADCLI (MEXER): \"%1\".").arg(Mexer));
-    const int ultimoDia = retorna_ultimo_dia_mes(static_cast<std::uint16_t>(o.mes.toInt()), static_cast<std::uint16_t>(Mexer.toInt()));
+Remessa LerRemessa(const Opcoes& o, TDM& dm)
+{
+    Remessa r{LocalizarEntidade(o.empresa, o.codigoTce, dm.Conexao.Banco()), dm.CadCli->Exercicio()};
+    if (!SoDigitos(r.Mexer) || r.Mexer.size() != 4)
+        throw TceroError(QStringLiteral("Exercício inválido em CADCLI (MEXER): \"%1\".").arg(r.Mexer));
+    return r;
+}
+
+/// How one month of the run ended, for its summary line and the final table.
+struct ResultadoMes {
+    enum Situacao { NaoGerado, Concluido, Falhou, Interrompido };
+    QString mes;
+    QString pasta;
+    Situacao situacao = NaoGerado;
+    int codigo = kSaidaFalha;
+    int gravados = 0;
+    int comProblemas = 0;
+    qint64 milissegundos = 0;
+};
+
+/// Fills the file counts from the status grid. A run that failed inside GeraArquivos did not
+/// write the file of its last row when that row shows the error; a stop ends after a whole file.
+void ContarArquivos(const std::vector<LinhaStatus>& grade, bool falhouNumArquivo, ResultadoMes& r)
+{
+    r.gravados = static_cast<int>(std::count_if(grade.begin(), grade.end(), [](const LinhaStatus& l) { return l.STATUS != 2; }));
+    r.comProblemas = static_cast<int>(std::count_if(grade.begin(), grade.end(), [](const LinhaStatus& l) { return l.STATUS == 0; }));
+    if (falhouNumArquivo && !grade.empty() && grade.back().STATUS == 0) {
+        --r.gravados;
+        --r.comProblemas;
+    }
+}
+
+/// One month: a fresh run on the modules the process keeps, into `pasta` (the automatic folder
+/// when empty), its own error log there, the report in `relatorioPdf` when given. Returns the
+/// month's exit code; throws what the run throws (its grid and log are kept first). `resultado`
+/// holds the counts also when it throws.
+int GerarMes(ModulosDados& modulos, const Remessa& remessa, const Opcoes& o, const QString& mes, const QString& pasta,
+             const QString& relatorioPdf, QTextStream& saida, QTextStream& erro, ApresentadorTerminal& apresentador,
+             ResultadoMes& resultado)
+{
+    TDM& dm = modulos.dm();
+    const QString& Mexer = remessa.Mexer;
+    const int ultimoDia = retorna_ultimo_dia_mes(static_cast<std::uint16_t>(mes.toInt()), static_cast<std::uint16_t>(Mexer.toInt()));
 
     TdmGerador g(modulos.fd().FDCnx, ArquivosDaRemessa());
-    g.FiltroTela.Mes = o.mes;
+    g.FiltroTela.Mes = mes;
     g.FiltroTela.Mexer = Mexer;
-    g.FiltroTela.DtIni = QStringLiteral("01.") + o.mes + QLatin1Char('.') + Mexer;
-    g.FiltroTela.DtFim = QStringLiteral("%1.").arg(ultimoDia, 2, 10, QLatin1Char('0')) + o.mes + QLatin1Char('.') + Mexer;
-    g.FiltroTela.EdEmpresa = entidade.empresa;
-    g.FiltroTela.EdCodAudesp = entidade.codAudesp;
-    g.FiltroTela.EdDoc = entidade.cgc;
-    g.FiltroTela.EdCaminho = o.pasta.isEmpty() ? CriarPastaAutomatica(dm.VarLocalServidor, entidade.empresa, Mexer, o.mes) : o.pasta;
+    g.FiltroTela.DtIni = QStringLiteral("01.") + mes + QLatin1Char('.') + Mexer;
+    g.FiltroTela.DtFim = QStringLiteral("%1.").arg(ultimoDia, 2, 10, QLatin1Char('0')) + mes + QLatin1Char('.') + Mexer;
+    g.FiltroTela.EdEmpresa = remessa.entidade.empresa;
+    g.FiltroTela.EdCodAudesp = remessa.entidade.codAudesp;
+    g.FiltroTela.EdDoc = remessa.entidade.cgc;
+    g.FiltroTela.EdCaminho = pasta.isEmpty() ? CriarPastaAutomatica(dm.VarLocalServidor, remessa.entidade.empresa, Mexer, mes) : pasta;
+    resultado.pasta = g.FiltroTela.EdCaminho;
     dm.VarLocalArquivos = g.FiltroTela.EdCaminho;
     if (!QFileInfo(g.FiltroTela.EdCaminho).isDir())
         throw FileSystemError(QStringLiteral("Não é possível criar o diretório: ") + g.FiltroTela.EdCaminho);
@@ -265,12 +319,27 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
     };
     g.OnAguardando = atenderInterrupcao;
 
-    saida << QStringLiteral("Gerando %1/%2 em %3").arg(o.mes, Mexer, g.FiltroTela.EdCaminho) << Qt::endl;
+    // Another month's (or other entities') submission is never replaced without being asked for.
+    if (!o.substituir) {
+        std::vector<QString> tipos;
+        for (const DefinicaoArquivo& a : ArquivosDaRemessa())
+            tipos.push_back(a.tipo);
+        const QString mesAno = Mexer + QLatin1Char('-') + mes + QLatin1Char('-') + QStringLiteral("%1").arg(ultimoDia, 2, 10, QLatin1Char('0'));
+        if (const std::optional<QString> outra =
+                OutraRemessaNaPasta(g.FiltroTela.EdCaminho, mesAno, CnpjsDaGeracao(dm.Conexao.Banco(), remessa.entidade.codAudesp), tipos))
+            throw ArgumentoInvalido{*outra + QStringLiteral(" Nada foi gravado: use --substituir para gravar assim mesmo, ou escolha "
+                                                            "outra pasta em --pasta.")};
+    }
+    saida << QStringLiteral("Gerando %1/%2 em %3").arg(mes, Mexer, g.FiltroTela.EdCaminho) << Qt::endl;
     g.CriaCDSErros();
+    if (!g.RemessaAnterior().isEmpty())
+        saida << QStringLiteral("A remessa anterior desta pasta foi guardada em %1").arg(QDir::toNativeSeparators(g.RemessaAnterior()))
+              << Qt::endl;
     g.FiltroTela.ComErro = false;
     try {
         g.GeraArquivos();
     } catch (...) {
+        ContarArquivos(g.mtbGerando(), !InterrupcaoPedida(), resultado);
         // The problems found before the run stopped stay in the run's log.
         try {
             g.SalvaCDSErros();
@@ -282,6 +351,7 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
                  << Qt::endl;
         throw;
     }
+    ContarArquivos(g.mtbGerando(), false, resultado);
     g.SalvaCDSErros();
     ImprimirGrade(saida, g.mtbGerando());
 
@@ -289,9 +359,9 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
           << QStringLiteral("Registro de erros: %1").arg(g.CaminhoLogDaExecucao()) << Qt::endl;
     if (g.FiltroTela.ComErro)
         erro << QStringLiteral("Arquivos Gerados Com Erro: veja o registro de erros.") << Qt::endl;
-    if (!o.relatorioPdf.isEmpty()) {
-        GravarRelatorioErrosPdf(g.ImprimirErros(), o.relatorioPdf);
-        saida << QStringLiteral("Relatório de erros: %1").arg(o.relatorioPdf) << Qt::endl;
+    if (!relatorioPdf.isEmpty()) {
+        GravarRelatorioErrosPdf(g.ImprimirErros(), relatorioPdf);
+        saida << QStringLiteral("Relatório de erros: %1").arg(relatorioPdf) << Qt::endl;
     }
     if (apresentador.encerramentoSolicitado())
         return kSaidaFalha;
@@ -299,6 +369,147 @@ int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTe
         return kSaidaComProblemas;
     saida << QStringLiteral("Arquivos Gerados Com Sucesso!") << Qt::endl;
     return kSaidaOk;
+}
+
+/// A month's folder in a run of several months: DIR/MM/ under --pasta; empty (the automatic
+/// folder) without --pasta.
+QString PastaDoMes(const Opcoes& o, const QString& mes)
+{
+    return o.pasta.isEmpty() ? QString() : o.pasta + mes + BarraDir();
+}
+
+/// Creates the month's folder under --pasta when missing. Throws FileSystemError.
+void CriarPastaDoMes(const QString& pasta)
+{
+    if (!pasta.isEmpty() && !QDir().mkpath(pasta))
+        throw FileSystemError(QStringLiteral("Não é possível criar o diretório: ") + pasta);
+}
+
+/// A month's report in a run of several months: the month before the extension ("erros.pdf" ->
+/// "erros_03.pdf"), so no month writes over another's.
+QString RelatorioDoMes(const QString& relatorioPdf, const QString& mes)
+{
+    if (relatorioPdf.isEmpty())
+        return {};
+    const QFileInfo info(relatorioPdf);
+    const QString sufixo = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_') + mes + sufixo;
+}
+
+QString Duracao(qint64 milissegundos)
+{
+    const qint64 segundos = milissegundos / 1000;
+    return QStringLiteral("%1:%2").arg(segundos / 60).arg(segundos % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString TextoSituacao(const ResultadoMes& r)
+{
+    switch (r.situacao) {
+    case ResultadoMes::NaoGerado: return QStringLiteral("Não gerado");
+    case ResultadoMes::Interrompido: return QStringLiteral("Interrompido");
+    case ResultadoMes::Falhou: return QStringLiteral("Falhou");
+    case ResultadoMes::Concluido: break;
+    }
+    return r.codigo == kSaidaOk ? QStringLiteral("Sem problemas") : QStringLiteral("Com problemas nos dados");
+}
+
+void ImprimirResumoDoMes(QTextStream& saida, const ResultadoMes& r, const QString& Mexer)
+{
+    saida << Qt::endl
+          << QStringLiteral("Mês %1/%2: %3; %4 arquivo(s) gravado(s), %5 com problemas, tempo %6.")
+                 .arg(r.mes, Mexer, TextoSituacao(r))
+                 .arg(r.gravados)
+                 .arg(r.comProblemas)
+                 .arg(Duracao(r.milissegundos))
+          << Qt::endl;
+}
+
+void ImprimirTabelaDosMeses(QTextStream& saida, const std::vector<ResultadoMes>& meses, const QString& Mexer)
+{
+    const auto coluna = [](const QString& t, int n) { return t.leftJustified(n, QLatin1Char(' ')); };
+    saida << Qt::endl
+          << coluna(QStringLiteral("MÊS"), 9) << coluna(QStringLiteral("SITUAÇÃO"), 25) << coluna(QStringLiteral("GRAVADOS"), 10)
+          << coluna(QStringLiteral("COM PROBLEMAS"), 15) << coluna(QStringLiteral("TEMPO"), 8) << QStringLiteral("PASTA") << Qt::endl;
+    for (const ResultadoMes& r : meses) {
+        const bool gerado = r.situacao != ResultadoMes::NaoGerado;
+        saida << coluna(r.mes + QLatin1Char('/') + Mexer, 9) << coluna(TextoSituacao(r), 25)
+              << coluna(gerado ? QString::number(r.gravados) : QStringLiteral("-"), 10)
+              << coluna(gerado ? QString::number(r.comProblemas) : QStringLiteral("-"), 15)
+              << coluna(gerado ? Duracao(r.milissegundos) : QStringLiteral("-"), 8) << (gerado && !r.pasta.isEmpty() ? r.pasta : QStringLiteral("-"))
+              << Qt::endl;
+    }
+}
+
+/// Runs one month of a range: its failure is reported and becomes its exit code, so the next
+/// month still runs.
+void GerarMesDoIntervalo(ModulosDados& modulos, const Remessa& remessa, const Opcoes& o, QTextStream& saida, QTextStream& erro,
+                         ApresentadorTerminal& apresentador, ResultadoMes& r)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    r.pasta = PastaDoMes(o, r.mes);
+    try {
+        CriarPastaDoMes(r.pasta);
+        r.codigo = GerarMes(modulos, remessa, o, r.mes, r.pasta, RelatorioDoMes(o.relatorioPdf, r.mes), saida, erro, apresentador, r);
+        r.situacao = ResultadoMes::Concluido;
+    } catch (...) {
+        saida << Qt::endl;
+        erro << QStringLiteral("Mês %1/%2:").arg(r.mes, remessa.Mexer) << Qt::endl;
+        MostrarErro(erro);
+        r.codigo = kSaidaFalha;
+        r.situacao = InterrupcaoPedida() ? ResultadoMes::Interrompido : ResultadoMes::Falhou;
+    }
+    if (r.situacao == ResultadoMes::Concluido && r.codigo == kSaidaFalha)
+        r.situacao = ResultadoMes::Falhou;  // the program was asked to close
+    r.milissegundos = relogio.elapsed();
+}
+
+QString MesesConcluidos(const std::vector<ResultadoMes>& meses)
+{
+    QStringList concluidos;
+    for (const ResultadoMes& r : meses)
+        if (r.situacao == ResultadoMes::Concluido)
+            concluidos << r.mes;
+    return concluidos.isEmpty() ? QStringLiteral("nenhum") : concluidos.join(QStringLiteral(", "));
+}
+
+/// Several months in calendar order on one set of modules. The exit code is the worst month's;
+/// a stop signal or a request to close ends the range after the current month.
+int GerarMeses(ModulosDados& modulos, const Remessa& remessa, const Opcoes& o, QTextStream& saida, QTextStream& erro,
+               ApresentadorTerminal& apresentador)
+{
+    std::vector<ResultadoMes> meses;
+    for (const QString& mes : o.meses) {
+        meses.emplace_back();
+        meses.back().mes = mes;
+    }
+    int pior = kSaidaOk;
+    bool parou = false;
+    for (ResultadoMes& r : meses) {
+        GerarMesDoIntervalo(modulos, remessa, o, saida, erro, apresentador, r);
+        ImprimirResumoDoMes(saida, r, remessa.Mexer);
+        pior = std::max(pior, r.codigo);
+        parou = InterrupcaoPedida() || apresentador.encerramentoSolicitado();
+        if (parou)
+            break;
+    }
+    ImprimirTabelaDosMeses(saida, meses, remessa.Mexer);
+    if (parou) {
+        pior = kSaidaFalha;
+        erro << QStringLiteral("Geração dos meses interrompida: meses concluídos: %1.").arg(MesesConcluidos(meses)) << Qt::endl;
+    }
+    return pior;
+}
+
+int Gerar(const Opcoes& o, QTextStream& saida, QTextStream& erro, ApresentadorTerminal& apresentador)
+{
+    // The modules live for the whole range: one connection, each month a fresh run on it.
+    ModulosDados modulos;
+    const Remessa remessa = LerRemessa(o, modulos.dm());
+    if (o.meses.size() > 1)
+        return GerarMeses(modulos, remessa, o, saida, erro, apresentador);
+    ResultadoMes resultado;
+    return GerarMes(modulos, remessa, o, o.meses.front(), o.pasta, o.relatorioPdf, saida, erro, apresentador, resultado);
 }
 
 } // namespace

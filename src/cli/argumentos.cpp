@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,15 +32,83 @@ void ExigirPastaGravavel(const QString& pasta, const QString& oQue)
         throw ArgumentoInvalido{u"Sem permissão para gravar na pasta %1: %2"_s.arg(oQue, QDir::toNativeSeparators(pasta))};
 }
 
+namespace {
+
+/// The forms --mes takes, for the messages.
+QString FormasDoMes()
+{
+    return u"informe de 01 a 12, um intervalo como 01-12 ou uma lista como 01,03,04"_s;
+}
+
+/// One month of --mes ("3", "03"), as its number; `valor` is the whole option, for the message.
+int NumeroDoMes(const QString& texto, const QString& valor)
+{
+    const int numero = texto.toInt();
+    if (!SoDigitos(texto) || texto.size() > 2 || numero < 1 || numero > 12) {
+        if (texto == valor)
+            throw ArgumentoInvalido{u"Mês de referência inválido: \"%1\" (informe de 01 a 12)."_s.arg(texto)};
+        throw ArgumentoInvalido{u"Mês de referência inválido: \"%1\" em --mes \"%2\" (%3)."_s.arg(texto, valor, FormasDoMes())};
+    }
+    return numero;
+}
+
+QString DoisDigitos(int mes)
+{
+    return u"%1"_s.arg(mes, 2, 10, QLatin1Char('0'));
+}
+
+/// The months of one item of the list: "MM" or "MM-MM" (ascending).
+std::vector<int> MesesDoItem(const QString& item, const QString& valor)
+{
+    const QStringList partes = item.split(QLatin1Char('-'));
+    if (partes.size() > 2)
+        throw ArgumentoInvalido{u"Intervalo de meses inválido: \"%1\" em --mes \"%2\" (%3)."_s.arg(item, valor, FormasDoMes())};
+    if (partes.size() == 1)
+        return {NumeroDoMes(item, valor)};
+    if (partes[0].trimmed().isEmpty() || partes[1].trimmed().isEmpty())
+        throw ArgumentoInvalido{u"Intervalo de meses incompleto: \"%1\" em --mes \"%2\" (%3)."_s.arg(item, valor, FormasDoMes())};
+    const int primeiro = NumeroDoMes(partes[0].trimmed(), valor);
+    const int ultimo = NumeroDoMes(partes[1].trimmed(), valor);
+    if (primeiro > ultimo)
+        throw ArgumentoInvalido{u"Intervalo de meses decrescente: \"%1\" em --mes (o primeiro mês vem antes do último, como %2-%3)."_s.arg(
+            item, DoisDigitos(ultimo), DoisDigitos(primeiro))};
+    std::vector<int> meses;
+    for (int m = primeiro; m <= ultimo; ++m)
+        meses.push_back(m);
+    return meses;
+}
+
+} // namespace
+
 QString LerMes(const QCommandLineParser& p)
 {
     const QString mes = p.value(u"mes"_s).trimmed();
     if (mes.isEmpty())
         throw ArgumentoInvalido{u"Informe o mês de referência com --mes (01 a 12)."_s};
-    const int numero = mes.toInt();
-    if (!SoDigitos(mes) || mes.size() > 2 || numero < 1 || numero > 12)
-        throw ArgumentoInvalido{u"Mês de referência inválido: \"%1\" (informe de 01 a 12)."_s.arg(mes)};
-    return u"%1"_s.arg(numero, 2, 10, QLatin1Char('0'));
+    return DoisDigitos(NumeroDoMes(mes, mes));
+}
+
+QStringList LerMeses(const QCommandLineParser& p)
+{
+    const QString valor = p.value(u"mes"_s).trimmed();
+    if (valor.isEmpty())
+        throw ArgumentoInvalido{u"Informe o mês de referência com --mes (01 a 12)."_s};
+    std::vector<bool> pedido(13, false);
+    for (const QString& bruto : valor.split(QLatin1Char(','))) {
+        const QString item = bruto.trimmed();
+        if (item.isEmpty())
+            throw ArgumentoInvalido{u"Lista de meses com item vazio em --mes: \"%1\"."_s.arg(valor)};
+        for (const int mes : MesesDoItem(item, valor)) {
+            if (pedido[mes])
+                throw ArgumentoInvalido{u"Mês repetido em --mes \"%1\": %2."_s.arg(valor, DoisDigitos(mes))};
+            pedido[mes] = true;
+        }
+    }
+    QStringList meses;
+    for (int mes = 1; mes <= 12; ++mes)
+        if (pedido[mes])
+            meses << DoisDigitos(mes);
+    return meses;
 }
 
 /// Entity code: digits that fit TABEMPRESA.EMPRESA (a 32-bit integer), never wrapped around.

@@ -28,6 +28,11 @@ void ExigirPastaGravavel(const QString& pasta, const QString& oQue);
 /// --mes as "01".."12". Throws ArgumentoInvalido when missing or not a month.
 QString LerMes(const QCommandLineParser& p);
 
+/// --mes as one month ("03"), a range ("01-12") or a list of months and ranges ("01,03-05"): the
+/// months as "01".."12", in calendar order. Throws ArgumentoInvalido naming the value when missing,
+/// not a month, a descending range, a month given twice or an empty item.
+QStringList LerMeses(const QCommandLineParser& p);
+
 /// --empresa: digits that fit TABEMPRESA.EMPRESA (a 32-bit integer), never wrapped around.
 QString LerEmpresa(const QCommandLineParser& p);
 

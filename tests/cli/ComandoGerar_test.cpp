@@ -308,3 +308,45 @@ TEST(ExecutavelComArgumentosRecusados, MensagemDoAnalisadorEmPortuguesSemTocarNa
         EXPECT_TRUE(QDir(pasta.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 }
+
+// A folder named without its final separator gets the files inside it; April asked into the
+// folder that holds March's submission is refused with 2 and nothing changes, unless --substituir:
+// then March's set is kept under "anteriores/" (the command says where) and April is written.
+TEST_F(Comando, PastaDeOutroMesSoComSubstituirEARemessaAnteriorGuardada)
+{
+    const QString pasta = saida + QStringLiteral("/marco");
+    QDir().mkpath(pasta);
+    ASSERT_EQ(Executar({QStringLiteral("--mes=03"), QStringLiteral("--codigo-tce=101"), QStringLiteral("--pasta=") + pasta}), kSaidaOk)
+        << textoErro.toStdString();
+    const QString empenhos = pasta + QStringLiteral("/Empenhos.xml");
+    ASSERT_TRUE(QFileInfo::exists(empenhos)) << "inside the folder, not beside it";
+    const auto ler = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray marco = ler(empenhos);
+
+    EXPECT_EQ(Executar({QStringLiteral("--mes=04"), QStringLiteral("--codigo-tce=101"), QStringLiteral("--pasta=") + pasta}),
+              kSaidaArgumentos);
+    EXPECT_TRUE(textoErro.contains(QStringLiteral("já tem arquivos de outra remessa (MesAnoMovimento 31/03/2024"))) << textoErro.toStdString();
+    EXPECT_TRUE(textoErro.contains(QStringLiteral("--substituir"))) << textoErro.toStdString();
+    EXPECT_EQ(ler(empenhos), marco);
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/anteriores")));
+
+    EXPECT_EQ(Executar({QStringLiteral("--mes=04"), QStringLiteral("--codigo-tce=101"), QStringLiteral("--pasta=") + pasta,
+                        QStringLiteral("--substituir")}),
+              kSaidaOk)
+        << textoErro.toStdString();
+    EXPECT_TRUE(ler(empenhos).contains("<MesAnoMovimento>2024-04-30</MesAnoMovimento>"));
+    const QStringList conjuntos = QDir(pasta + QStringLiteral("/anteriores")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(conjuntos.size(), 1);
+    const QString conjunto = pasta + QStringLiteral("/anteriores/") + conjuntos.front();
+    EXPECT_EQ(ler(conjunto + QStringLiteral("/Empenhos.xml")), marco);
+    EXPECT_TRUE(QFileInfo::exists(conjunto + QStringLiteral("/LOG_ERROS.XML")));
+    EXPECT_TRUE(textoSaida.contains(QStringLiteral("A remessa anterior desta pasta foi guardada em ") + QDir::toNativeSeparators(conjunto)))
+        << textoSaida.toStdString();
+
+    // The same month again: nothing to ask.
+    EXPECT_EQ(Executar({QStringLiteral("--mes=04"), QStringLiteral("--codigo-tce=101"), QStringLiteral("--pasta=") + pasta}), kSaidaOk)
+        << textoErro.toStdString();
+}
