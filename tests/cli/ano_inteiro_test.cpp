@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <csignal>
+#endif
 
 using namespace tcero;
 using namespace Qt::Literals::StringLiterals;
@@ -190,6 +192,8 @@ TEST_F(AnoInteiro, SemPastaCadaMesNaPastaAutomatica)
     EXPECT_EQ(LinhasDaTabela(textoSaida).keys(), QStringList({u"01/2024"_s, u"12/2024"_s})) << textoSaida.toStdString();
 }
 
+#ifndef _WIN32
+// POSIX signals; the Windows console stop is tested where the console is (its own test).
 // A stop signal during February (the real program, stopped with SIGSTOP when February starts):
 // February ends after its current file, March never starts, the command says January is the only
 // complete month and fails with 3.
@@ -225,6 +229,7 @@ TEST_F(AnoInteiro, SinalNoSegundoMesParaDepoisDoArquivoAtualEDizOsMesesConcluido
     EXPECT_LT(QDir(saida + u"02"_s).entryList({u"*.xml"_s}, QDir::Files | QDir::CaseSensitive).size(), 13);
     EXPECT_FALSE(QFileInfo::exists(saida + u"03"_s));
 }
+#endif
 
 namespace {
 
