@@ -174,8 +174,8 @@ TEST_F(AnoInteiro, CadaMesNaSuaPastaComSeuRegistroERelatorioEOPiorCodigo)
     const QRegularExpression tempo(u"^\\d+:\\d\\d "_s);
     EXPECT_TRUE(tabela[u"02/2024"_s].startsWith(u"Sem problemas 1 0 "_s)) << tabela[u"02/2024"_s].toStdString();
     EXPECT_TRUE(tabela[u"03/2024"_s].startsWith(u"Falhou 0 0 "_s)) << tabela[u"03/2024"_s].toStdString();
-    EXPECT_TRUE(tabela[u"03/2024"_s].endsWith(saida + u"03/"_s)) << tabela[u"03/2024"_s].toStdString();
-    EXPECT_TRUE(tabela[u"04/2024"_s].endsWith(saida + u"04/"_s)) << tabela[u"04/2024"_s].toStdString();
+    EXPECT_TRUE(tabela[u"03/2024"_s].endsWith(QDir::toNativeSeparators(saida + u"03/"_s))) << tabela[u"03/2024"_s].toStdString();
+    EXPECT_TRUE(tabela[u"04/2024"_s].endsWith(QDir::toNativeSeparators(saida + u"04/"_s))) << tabela[u"04/2024"_s].toStdString();
     EXPECT_TRUE(tempo.match(tabela[u"04/2024"_s].mid(QStringLiteral("Sem problemas 1 0 ").size())).hasMatch());
 }
 
