@@ -3,10 +3,12 @@
 #include "config/TIniFile.h"
 #include "errors/TceroError.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace tcero {
@@ -27,12 +29,23 @@ QString PastaDoConjunto(const QDir& anteriores, const QDateTime& quando)
     return anteriores.filePath(nome);
 }
 
-/// Keeps the `manter` newest sets (their names sort as their dates).
+/// The kept sets, oldest first: their names sort as their dates, and a set's "_2", "_10" suffix
+/// (runs within one second) as a number.
+QStringList ConjuntosGuardados(const QDir& anteriores)
+{
+    QStringList conjuntos = anteriores.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCollator ordem;
+    ordem.setNumericMode(true);
+    std::sort(conjuntos.begin(), conjuntos.end(), ordem);
+    return conjuntos;
+}
+
+/// Keeps the `manter` newest sets.
 void RemoverConjuntosAntigos(const QDir& anteriores, int manter)
 {
     if (manter < 0)
         return;
-    QStringList conjuntos = anteriores.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList conjuntos = ConjuntosGuardados(anteriores);
     while (conjuntos.size() > manter)
         QDir(anteriores.filePath(conjuntos.takeFirst())).removeRecursively();
 }
@@ -84,6 +97,13 @@ QString GuardarRemessaAnterior(const QString& pasta, const std::vector<QString>&
     }
     RemoverConjuntosAntigos(anteriores, manter);
     return conjunto;
+}
+
+QString RemessaMaisRecente(const QString& pasta)
+{
+    const QDir anteriores(QDir(pasta).filePath(kAnteriores));
+    const QStringList conjuntos = ConjuntosGuardados(anteriores);
+    return conjuntos.isEmpty() ? QString() : anteriores.filePath(conjuntos.back());
 }
 
 } // namespace tcero

@@ -26,4 +26,7 @@ int LerRemessasAnteriores(const TIniFile& ini);
 /// FileSystemError naming it.
 QString GuardarRemessaAnterior(const QString& pasta, const std::vector<QString>& tipos, int manter, const QDateTime& quando);
 
+/// The newest set kept in `pasta`/anteriores/, or "" when there is none.
+QString RemessaMaisRecente(const QString& pasta);
+
 } // namespace tcero

@@ -16,6 +16,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <numeric>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +33,7 @@ const QString kFamilia = u"Arial"_s; // fontconfig substitutes a metric-compatib
 struct Estilo {
     QPaintDevice* dispositivo;
     double dpi;
-    QFont cliente, normal, titulo, pagina, banda, rotulo, texto;
+    QFont cliente, normal, titulo, pagina, banda, rotulo, texto, tabela, tabelaTitulo;
 
     explicit Estilo(QPaintDevice* d) : dispositivo(d), dpi(d->logicalDpiY())
     {
@@ -43,6 +44,8 @@ struct Estilo {
         banda = fonte(10, true);
         rotulo = fonte(9, true);
         texto = fonte(9, false);
+        tabela = fonte(8, false);
+        tabelaTitulo = fonte(8, true);
     }
     double mm(double milimetros) const { return milimetros * dpi / 25.4; }
     double pt(double pontos) const { return pontos * dpi / 72.0; }
@@ -71,6 +74,7 @@ struct Faixa {
 struct Bloco {
     std::vector<Faixa> faixas;
     bool manterComProximo = false; // the group band: never the last thing on a page
+    bool novaPaginaDepois = false; // the summary table: the rows start on the next page
     double Altura() const
     {
         double total = 0;
@@ -128,8 +132,8 @@ std::vector<Bloco> MontarBlocos(const DadosRelatorioErros& dados, const Estilo& 
     const double recuoTexto = e.mm(1.5);
     const double espacoEntreLinhas = e.mm(1.5);
     // The ERRO and SOLUÇÃO texts start in one column, after the wider of the two labels.
-    const QString rotuloErro = u"ERRO:"_s;
-    const QString rotuloSolucao = u"SOLUÇÃO: "_s;
+    const QString rotuloErro = dados.rotuloErro;
+    const QString rotuloSolucao = dados.rotuloSolucao;
     const QFontMetricsF mRotulo = e.metricas(e.rotulo);
     const double colunaTexto = recuoTexto
         + std::max(mRotulo.horizontalAdvance(rotuloErro), mRotulo.horizontalAdvance(rotuloSolucao))
@@ -162,7 +166,9 @@ std::vector<Bloco> MontarBlocos(const DadosRelatorioErros& dados, const Estilo& 
         Bloco bloco;
         // "ERRO:" in red, the problem text beside it (wrapped when longer than the line).
         const TextoQuebrado erro = Quebrar(linha.ERRO, e.texto, larguraTexto, e.dispositivo);
-        const TextoQuebrado solucao = Quebrar(linha.SOLUCAO, e.texto, larguraTexto, e.dispositivo);
+        // A row without a solution text has no solution label either.
+        const TextoQuebrado solucao = linha.SOLUCAO.isEmpty() ? TextoQuebrado{}
+                                                              : Quebrar(linha.SOLUCAO, e.texto, larguraTexto, e.dispositivo);
         const double folgaTopo = e.mm(1);
         for (std::size_t i = 0; i < erro.linhas.size(); ++i) {
             // Plain variables, not a structured binding: clang 14 (the fuzzing build) cannot capture those.
@@ -170,7 +176,8 @@ std::vector<Bloco> MontarBlocos(const DadosRelatorioErros& dados, const Estilo& 
             const int indice = erro.linhas[i].second;
             const bool comRotulo = i == 0;
             const double extra = comRotulo ? folgaTopo : 0;
-            bloco.faixas.push_back({extra + layout->lineAt(indice).height(),
+            const double depois = solucao.linhas.empty() && i + 1 == erro.linhas.size() ? espacoEntreLinhas : 0;
+            bloco.faixas.push_back({extra + layout->lineAt(indice).height() + depois,
                                     [=, &e](QPainter& p, double y) {
                 if (comRotulo) {
                     p.setFont(e.rotulo);
@@ -204,6 +211,77 @@ std::vector<Bloco> MontarBlocos(const DadosRelatorioErros& dados, const Estilo& 
         }
         blocos.push_back(std::move(bloco));
     }
+    return blocos;
+}
+
+/// The summary table: a title row on the band's colour, then one block per row. The middle
+/// columns (counts) are right-aligned; the last one takes the width left and wraps.
+std::vector<Bloco> MontarTabela(const TabelaDoRelatorio& tabela, const Estilo& e, double largura)
+{
+    std::vector<Bloco> blocos;
+    const int colunas = static_cast<int>(tabela.colunas.size());
+    if (colunas == 0)
+        return blocos;
+    const double folga = e.mm(1.2);
+    const QFontMetricsF mTitulo = e.metricas(e.tabelaTitulo);
+    const QFontMetricsF mCelula = e.metricas(e.tabela);
+    const auto celula = [](const QStringList& linha, int i) { return i < linha.size() ? linha[i] : QString(); };
+
+    // Every column but the last is as wide as its widest text; the last takes the rest.
+    std::vector<double> larguras(static_cast<std::size_t>(colunas), 0);
+    double usada = 0;
+    for (int c = 0; c + 1 < colunas; ++c) {
+        double maior = mTitulo.horizontalAdvance(tabela.colunas[c]);
+        for (const QStringList& linha : tabela.linhas)
+            maior = std::max(maior, mCelula.horizontalAdvance(celula(linha, c)));
+        larguras[static_cast<std::size_t>(c)] = maior + 2 * folga;
+        usada += larguras[static_cast<std::size_t>(c)];
+    }
+    larguras.back() = std::max(largura - usada, e.mm(20));
+    const double larguraUltima = larguras.back() - 2 * folga;
+    const double larguraTotal = std::accumulate(larguras.begin(), larguras.end(), 0.0);
+
+    const auto linhaDaTabela = [&](const QStringList& textos, bool titulo) {
+        const QFont& fonte = titulo ? e.tabelaTitulo : e.tabela;
+        const TextoQuebrado ultima = Quebrar(celula(textos, colunas - 1), fonte, larguraUltima, e.dispositivo);
+        const double alturaLinha = (titulo ? mTitulo : mCelula).lineSpacing();
+        const double altura = std::max<double>(1, static_cast<double>(ultima.linhas.size())) * alturaLinha + 2 * folga;
+        Bloco bloco;
+        bloco.manterComProximo = titulo;
+        bloco.faixas.push_back({altura, [=, &e](QPainter& p, double y) {
+            double x = 0;
+            if (titulo)
+                p.fillRect(QRectF(0, y, larguraTotal, altura), kVerdeDinheiro);
+            p.setPen(QPen(Qt::gray, e.pt(0.5)));
+            p.drawRect(QRectF(0, y, larguraTotal, altura));
+            p.setFont(fonte);
+            const QFontMetricsF m(fonte, p.device());
+            for (int c = 0; c < colunas; ++c) {
+                const double w = larguras[static_cast<std::size_t>(c)];
+                if (c > 0) {
+                    p.setPen(QPen(Qt::gray, e.pt(0.5)));
+                    p.drawLine(QPointF(x, y), QPointF(x, y + altura));
+                }
+                p.setPen(Qt::black);
+                if (c + 1 < colunas) {
+                    const QRectF area(x + folga, y + folga, w - 2 * folga, m.lineSpacing());
+                    const Qt::Alignment lado = c == 0 || titulo ? Qt::AlignLeft : Qt::AlignRight;
+                    p.drawText(area, lado | Qt::AlignVCenter | Qt::TextSingleLine,
+                               m.elidedText(celula(textos, c), Qt::ElideRight, area.width()));
+                } else {
+                    for (std::size_t i = 0; i < ultima.linhas.size(); ++i)
+                        PintarLinha(p, *ultima.linhas[i].first, ultima.linhas[i].second, x + folga,
+                                    y + folga + static_cast<double>(i) * m.lineSpacing());
+                }
+                x += w;
+            }
+        }});
+        blocos.push_back(std::move(bloco));
+    };
+    linhaDaTabela(tabela.colunas, true);
+    for (const QStringList& linha : tabela.linhas)
+        linhaDaTabela(linha, false);
+    blocos.back().novaPaginaDepois = true;
     return blocos;
 }
 
@@ -248,6 +326,8 @@ std::vector<Pagina> Paginar(const std::vector<Bloco>& blocos, double alturaCorpo
             paginas.back().push_back({&faixa, y});
             y += faixa.altura;
         }
+        if (bloco.novaPaginaDepois && i + 1 < blocos.size())
+            novaPagina();
     }
     return paginas;
 }
@@ -285,7 +365,8 @@ double PintarCabecalho(QPainter* p, const DadosRelatorioErros& dados, const Esti
     };
     linha(e.cliente, mCliente, dados.cliente, textoPagina, mPagina, e.pagina);
     linha(e.normal, mNormal, dados.endereco, {}, mNormal, e.normal);
-    linha(e.normal, mNormal, u"CNPJ: "_s + dados.cnpj, textoExercicio, mNormal, e.normal);
+    // A comparison of two folders has no single entity: no empty "CNPJ:" label then.
+    linha(e.normal, mNormal, dados.cnpj.isEmpty() ? QString() : u"CNPJ: "_s + dados.cnpj, textoExercicio, mNormal, e.normal);
 
     y += e.mm(1.5);
     if (p) {
@@ -320,7 +401,9 @@ int RenderizarRelatorioErros(const DadosRelatorioErros& dados, QPagedPaintDevice
     const double alturaCabecalho = PintarCabecalho(nullptr, dados, e, largura, 1, 1);
     const double alturaCorpo = altura - alturaCabecalho - alturaRodape;
 
-    const std::vector<Bloco> blocos = MontarBlocos(dados, e, largura);
+    std::vector<Bloco> blocos = MontarTabela(dados.resumo, e, largura);
+    for (Bloco& b : MontarBlocos(dados, e, largura))
+        blocos.push_back(std::move(b));
     const std::vector<Pagina> paginas = Paginar(blocos, alturaCorpo);
     const int total = static_cast<int>(paginas.size());
 

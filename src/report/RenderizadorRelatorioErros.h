@@ -12,9 +12,10 @@ namespace tcero {
 
 /// Paints the report onto the device (A4 portrait, 6.35 mm margins are set on it): page header
 /// with the client's name in bold, address, CNPJ, "Exercício: ", the title and "Página n de m";
-/// one money-green band "ARQUIVO: " + TIPO per file label, kept with its first row; per row a red
-/// "ERRO:" and a blue "SOLUÇÃO: " whose text grows over as many lines as it needs; a line as
-/// page footer. Returns the number of pages.
+/// the summary table, when there is one, on the first page; one money-green band "ARQUIVO: " +
+/// TIPO per file label, kept with its first row; per row a red "ERRO:" and a blue "SOLUÇÃO: " (or
+/// the data's own labels) whose text grows over as many lines as it needs; a line as page footer.
+/// Returns the number of pages.
 int RenderizarRelatorioErros(const DadosRelatorioErros& dados, QPagedPaintDevice& dispositivo);
 
 /// Writes the report as a PDF file. Throws FileSystemError when the file cannot be written.

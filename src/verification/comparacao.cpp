@@ -215,11 +215,11 @@ struct Lancamento {
 
     QStringList Linhas() const { return conteudo.split(kSepLinha); }
     /// What a changed entry keeps: its entity, date and number of lines.
-    QString Parecenca() const
+    QString Parecenca() const { return EntidadeEData() + kSepCampo + QString::number(Linhas().size()); }
+    QString EntidadeEData() const
     {
-        const QStringList linhas = Linhas();
-        const Campos primeira = Expandir(linhas.value(0));
-        return ValorDe(primeira, u"cnpj"_s) + kSepCampo + ValorDe(primeira, u"data"_s) + kSepCampo + QString::number(linhas.size());
+        const Campos primeira = Expandir(Linhas().value(0));
+        return ValorDe(primeira, u"cnpj"_s) + kSepCampo + ValorDe(primeira, u"data"_s);
     }
     QString Identificacao() const
     {
@@ -273,17 +273,36 @@ std::vector<CampoAlterado> DiferencasDasLinhas(const Lancamento& antes, const La
         if (!a.removeOne(l))
             d << l;
     std::vector<CampoAlterado> campos;
-    for (qsizetype i = 0; i < std::min(a.size(), d.size()); ++i) {
+    const qsizetype comuns = std::min(a.size(), d.size());
+    for (qsizetype i = 0; i < comuns; ++i) {
         const Campos ca = Expandir(a[i]);
         const auto dif = Diferencas(ca, Expandir(d[i]), u" (cod %1)"_s.arg(ValorDe(ca, u"cod"_s)));
         campos.insert(campos.end(), dif.begin(), dif.end());
+    }
+    // A line the entry lost or gained: the whole line on its side.
+    const auto linhaInteira = [](const QString& linha) {
+        const Campos c = Expandir(linha);
+        QStringList partes;
+        for (const auto& [nome, valor] : c)
+            if (nome != u"cnpj" && nome != u"data")
+                partes << nome + u" "_s + valor;
+        return std::pair{u"linha (cod %1)"_s.arg(ValorDe(c, u"cod"_s)), partes.join(u", "_s)};
+    };
+    for (qsizetype i = comuns; i < a.size(); ++i) {
+        const auto [nome, texto] = linhaInteira(a[i]);
+        campos.push_back({nome, texto, u"(ausente)"_s});
+    }
+    for (qsizetype i = comuns; i < d.size(); ++i) {
+        const auto [nome, texto] = linhaInteira(d[i]);
+        campos.push_back({nome, u"(ausente)"_s, texto});
     }
     return campos;
 }
 
 /// Entries matched by their content, never by their number: an entry whose content is in both
-/// folders is the same entry; the rest are paired by entity, date and number of lines, in file
-/// order, and shown as changed; what is left was only before or only after.
+/// folders is the same entry; the rest are paired by entity, date and number of lines, then by
+/// entity and date (an entry that lost or gained a line), in file order, and shown as changed;
+/// what is left was only before or only after.
 class ComparadorDeLancamentos {
 public:
     explicit ComparadorDeLancamentos(ComparacaoArquivo& c)
@@ -329,24 +348,44 @@ private:
         std::sort(ls.begin(), ls.end(), [](const Lancamento& a, const Lancamento& b) { return a.registro < b.registro; });
     }
 
-    void Emparelhar(const std::vector<Lancamento>& restantes)
+    /// Pairs the entries after that `parecenca` finds among the unused entries before; returns
+    /// those it could not pair.
+    template <typename Parecenca>
+    std::vector<const Lancamento*> Parear(const std::vector<Lancamento>& restantes, std::vector<bool>& usado,
+                                          const std::vector<const Lancamento*>& depois, Parecenca parecenca)
     {
         QHash<QString, std::deque<std::size_t>> livres;
         for (std::size_t i = 0; i < restantes.size(); ++i)
-            livres[restantes[i].Parecenca()].push_back(i);
-        std::vector<bool> usado(restantes.size(), false);
-        for (const Lancamento& d : FPendentes) {
-            std::deque<std::size_t>& fila = livres[d.Parecenca()];
+            if (!usado[i])
+                livres[parecenca(restantes[i])].push_back(i);
+        std::vector<const Lancamento*> sobra;
+        for (const Lancamento* d : depois) {
+            std::deque<std::size_t>& fila = livres[parecenca(*d)];
             if (fila.empty()) {
-                FResultado.soDepois.push_back({d.Identificacao(), 0, d.registro, {}});
+                sobra.push_back(d);
                 continue;
             }
             const Lancamento& a = restantes[fila.front()];
             usado[fila.front()] = true;
             fila.pop_front();
             FResultado.alterados.push_back(
-                {u"num %1 → %2"_s.arg(a.num, d.Identificacao()), a.registro, d.registro, DiferencasDasLinhas(a, d)});
+                {u"num %1 → %2"_s.arg(a.num, d->Identificacao()), a.registro, d->registro, DiferencasDasLinhas(a, *d)});
         }
+        return sobra;
+    }
+
+    void Emparelhar(const std::vector<Lancamento>& restantes)
+    {
+        std::vector<bool> usado(restantes.size(), false);
+        std::vector<const Lancamento*> depois;
+        for (const Lancamento& d : FPendentes)
+            depois.push_back(&d);
+        depois = Parear(restantes, usado, depois, [](const Lancamento& l) { return l.Parecenca(); });
+        depois = Parear(restantes, usado, depois, [](const Lancamento& l) { return l.EntidadeEData(); });
+        std::sort(FResultado.alterados.begin(), FResultado.alterados.end(),
+                  [](const RegistroComparado& a, const RegistroComparado& b) { return a.registroDepois < b.registroDepois; });
+        for (const Lancamento* d : depois)
+            FResultado.soDepois.push_back({d->Identificacao(), 0, d->registro, {}});
         for (std::size_t i = 0; i < restantes.size(); ++i)
             if (!usado[i])
                 FResultado.soAntes.push_back({restantes[i].Identificacao(), restantes[i].registro, 0, {}});
@@ -441,14 +480,23 @@ ComparacaoArquivo CompararArquivo(const DefinicaoArquivo& d, const QString& past
     return c;
 }
 
-std::vector<ComparacaoArquivo> CompararRemessas(const QString& pastaAntes, const QString& pastaDepois)
+std::vector<ComparacaoArquivo> CompararRemessas(const QString& pastaAntes, const QString& pastaDepois, const QStringList& tipos)
 {
     ExigirPasta(pastaAntes);
     ExigirPasta(pastaDepois);
     std::vector<ComparacaoArquivo> resultado;
     for (const DefinicaoArquivo& d : ArquivosDaRemessa())
-        resultado.push_back(CompararArquivo(d, pastaAntes, pastaDepois));
+        if (tipos.isEmpty() || tipos.contains(d.tipo))
+            resultado.push_back(CompararArquivo(d, pastaAntes, pastaDepois));
     return resultado;
+}
+
+int RegistrosDiferentes(const std::vector<ComparacaoArquivo>& arquivos)
+{
+    std::size_t total = 0;
+    for (const ComparacaoArquivo& c : arquivos)
+        total += c.soAntes.size() + c.soDepois.size() + c.alterados.size();
+    return static_cast<int>(total);
 }
 
 namespace {
@@ -477,10 +525,9 @@ void LinhasDoArquivo(const ComparacaoArquivo& c, std::vector<LinhaErro>& linhas)
         l.SOLUCAO = solucao;
         linhas.push_back(std::move(l));
     };
-    if (c.ausenteNasDuas)
-        return linha(u"Ausente nas duas pastas."_s, QString());
-    if (c.igual())
-        return linha(u"Sem diferenças (%1 registro(s))."_s.arg(c.registrosAntes), QString());
+    // The first page's table already says which files are the same or absent.
+    if (c.ausenteNasDuas || c.igual())
+        return;
     if (c.mesAnoAntes != c.mesAnoDepois)
         linha(u"MesAnoMovimento: \"%1\" → \"%2\""_s.arg(c.mesAnoAntes, c.mesAnoDepois), QString());
     for (const RegistroComparado& r : c.soAntes)
@@ -493,6 +540,27 @@ void LinhasDoArquivo(const ComparacaoArquivo& c, std::vector<LinhaErro>& linhas)
         linha(u"Total %1: %2 → %3"_s.arg(t.campo, TextoDosCentavos(t.antes), TextoDosCentavos(t.depois)), QString());
 }
 
+/// The file's row of the first page's table: its record counts and the money totals that changed.
+QStringList LinhaDoResumo(const ComparacaoArquivo& c)
+{
+    if (c.ausenteNasDuas)
+        return {c.nome, u"—"_s, u"—"_s, u"—"_s, u"—"_s, u"—"_s, u"Ausente nas duas pastas"_s};
+    QStringList totais;
+    for (const TotalDoCampo& t : c.totais)
+        if (t.antes != t.depois)
+            totais << u"%1: %2 → %3"_s.arg(t.campo, TextoDosCentavos(t.antes), TextoDosCentavos(t.depois));
+    if (totais.isEmpty() && !c.totais.empty())
+        totais << u"iguais"_s;
+    const auto n = [](std::size_t v) { return QString::number(v); };
+    return {c.nome,
+            QString::number(c.registrosAntes),
+            QString::number(c.registrosDepois),
+            n(c.soDepois.size()),
+            n(c.soAntes.size()),
+            n(c.alterados.size()),
+            totais.join(u'\n')};
+}
+
 } // namespace
 
 DadosRelatorioErros RelatorioDaComparacao(const std::vector<ComparacaoArquivo>& arquivos, const QString& pastaAntes,
@@ -500,13 +568,23 @@ DadosRelatorioErros RelatorioDaComparacao(const std::vector<ComparacaoArquivo>& 
 {
     DadosRelatorioErros r;
     r.titulo = u"RELATÓRIO DE COMPARAÇÃO DE REMESSAS"_s;
-    r.cliente = u"Antes: "_s + QDir::toNativeSeparators(pastaAntes);
-    r.endereco = u"Depois: "_s + QDir::toNativeSeparators(pastaDepois);
+    r.rotuloErro = u"DIFERENÇA:"_s;
+    r.rotuloSolucao = u"DETALHE: "_s;
+    // The new submission first; a kept set inside its folder by its place there ("anteriores/...").
+    const QString relativa = QDir(pastaDepois).relativeFilePath(pastaAntes);
+    const bool dentro = !relativa.startsWith(u".."_s) && !QDir::isAbsolutePath(relativa) && relativa != u"."_s;
+    r.cliente = u"Remessa nova: "_s + QDir::toNativeSeparators(pastaDepois);
+    r.endereco = u"Remessa anterior: "_s + QDir::toNativeSeparators(dentro ? relativa : pastaAntes)
+        + (dentro ? u" (na pasta da remessa nova)"_s : QString());
     for (const ComparacaoArquivo& c : arquivos)
         if (r.exercicio.isEmpty() && c.mesAnoDepois.size() >= 4)
             r.exercicio = c.mesAnoDepois.left(4);
-    for (const ComparacaoArquivo& c : arquivos)
+    r.resumo.colunas = QStringList{u"Arquivo"_s, u"Antes"_s, u"Depois"_s, u"Novos"_s, u"Removidos"_s, u"Alterados"_s,
+                                   u"Totais (antes → depois)"_s};
+    for (const ComparacaoArquivo& c : arquivos) {
+        r.resumo.linhas.push_back(LinhaDoResumo(c));
         LinhasDoArquivo(c, r.linhas);
+    }
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include "generator/RelatorioErros.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -56,13 +57,19 @@ struct ComparacaoArquivo {
 /// one folder only or is not well-formed XML.
 ComparacaoArquivo CompararArquivo(const DefinicaoArquivo& d, const QString& pastaAntes, const QString& pastaDepois);
 
-/// Compares every file of the submission, in run order. Throws FileSystemError naming the folder
-/// or file that cannot be read.
-std::vector<ComparacaoArquivo> CompararRemessas(const QString& pastaAntes, const QString& pastaDepois);
+/// Compares every file of the submission (or only those of kinds `tipos`), in run order. Throws
+/// FileSystemError naming the folder or file that cannot be read.
+std::vector<ComparacaoArquivo> CompararRemessas(const QString& pastaAntes, const QString& pastaDepois,
+                                                const QStringList& tipos = {});
 
-/// The result in the error report's layout under its own title: the two folders in the header, per
-/// file a band, one row per record only before, only after or changed (its fields as the
-/// solution line) and one per money total; a file without differences in one row.
+/// Records found only before, only after or changed, over all the files.
+int RegistrosDiferentes(const std::vector<ComparacaoArquivo>& arquivos);
+
+/// The result in the error report's layout under its own title: the two folders in the header, a
+/// first page with a table of the files (records before and after, added, removed, changed, the
+/// money totals that changed), then per file a band, one row per record only before, only after
+/// or changed (its fields as the detail line) and one per money total; a file without
+/// differences only in the table.
 DadosRelatorioErros RelatorioDaComparacao(const std::vector<ComparacaoArquivo>& arquivos, const QString& pastaAntes,
                                           const QString& pastaDepois);
 

@@ -187,6 +187,16 @@ TEST_F(Comparar, CadaAlteracaoApareceSoNoSeuArquivo)
          {u"LancContabil.xml: 0 só antes, 0 só depois, 1 alterado(s) (4 → 4 registros)."_s,
           u"alterado: num 2024000000000002 → num 2024000000000102, cnpj 04092706000181, data 2024-03-10, 2 linha(s) (registro 3 → 3)"_s,
           u"val (cod 218810101): \"40.00\" → \"45.00\""_s, u"total val: 280.00 → 285.00"_s}},
+        {"lançamento que perdeu uma linha",
+         [](Remessa& r) {
+             Renumerar(r, 3);
+             r[u"LancContabil"_s].erase(r[u"LancContabil"_s].begin() + 1);
+         },
+         kComparacaoComDiferencas, u"LancContabil.xml"_s,
+         {u"LancContabil.xml: 0 só antes, 0 só depois, 1 alterado(s) (4 → 3 registros)."_s,
+          u"alterado: num 2024000000000001 → num 2024000000000004, cnpj 04092706000181, data 2024-03-10, 1 linha(s)"_s,
+          u"linha (cod 218810101): \"cod 218810101, ccc 101, tipo 02, his PAGAMENTO, val 100.00, est N, manual N\" → "
+          "\"(ausente)\""_s}},
         {"lançamento a mais",
          [](Remessa& r) {
              r[u"LancContabil"_s].push_back(Linha(u"2024000000000003"_s, u"111110101"_s, u"01"_s, u"1.00"_s));
@@ -259,11 +269,15 @@ TEST_F(Comparar, RelatorioPdfMostraAsDiferencas)
     if (!lido)
         return;
     const QString texto = lido->simplified();
-    for (const QString& trecho : {u"RELATÓRIO DE COMPARAÇÃO DE REMESSAS"_s, u"Antes: "_s + QDir::toNativeSeparators(antes),
+    for (const QString& trecho : {u"RELATÓRIO DE COMPARAÇÃO DE REMESSAS"_s, u"Remessa anterior: "_s + QDir::toNativeSeparators(antes),
+                                  u"Remessa nova: "_s + QDir::toNativeSeparators(depois),
+                                  u"Arquivo Antes Depois Novos Removidos Alterados Totais (antes → depois)"_s,
+                                  u"Empenhos.xml 2 2 0 0 1 val: 200.00 → 199.00"_s,
                                   u"ARQUIVO: Empenhos.xml"_s, u"Alterado: cnpj 04092706000181, num 2024000000000010"_s,
                                   u"val: \"100.00\" → \"99.00\""_s, u"Total val: 200.00 → 199.00"_s,
-                                  u"ARQUIVO: LancContabil.xml"_s, u"Sem diferenças (4 registro(s))."_s})
+                                  u"DIFERENÇA: Alterado"_s})
         EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"ARQUIVO: LancContabil.xml"_s)) << "a file without differences only in the summary";
 }
 
 TEST_F(Comparar, ArquivoOuPastaIlegivelSaiComTres)

@@ -9,6 +9,12 @@
 #include "db/TDM.h"
 #include "files/arquivos.h"
 #include "generator/TdmGerador.h"
+#include "generator/remessas_anteriores.h"
+#include "cli/ComandoComparar.h"
+#include "db/FbConexao.h"
+#include "report/RenderizadorRelatorioErros.h"
+#include "support/BaseDeTeste.h"
+#include "verification/comparacao.h"
 #include "support/AmostraTeste.h"
 #include "support/ApresentadorGravador.h"
 #include "support/ArquivoXmlTeste.h"
@@ -23,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -269,7 +276,11 @@ TEST_F(Amostra, VerificarRemessaDepoisDeUmaGeracaoMostraOsAchadosNaVisualizacao)
     ASSERT_EQ((*gravador)->mensagens.size(), 3u);
     EXPECT_TRUE((*gravador)->mensagens[1].texto.contains(u"30/04/2024"_s)) << (*gravador)->mensagens[1].texto.toStdString();
     (*gravador)->mensagens.erase((*gravador)->mensagens.begin() + 1);
-    EXPECT_EQ((*gravador)->mensagens[1].texto, u"Arquivos Gerados Com Sucesso!"_s);
+    // April's set went to "anteriores": another month's, so the message only says where.
+    const QString abril = RemessaMaisRecente(pasta);
+    ASSERT_FALSE(abril.isEmpty());
+    EXPECT_EQ((*gravador)->mensagens[1].texto, u"Arquivos Gerados Com Sucesso!\r\rA remessa de outro mês que estava na pasta foi guardada em "_s
+                                                   + QDir::toNativeSeparators(abril) + u"."_s);
     const auto limpa = janela->VerificarRemessaGerada();
     EXPECT_TRUE(limpa.empty()) << TabelaDeAchados(limpa).toStdString();
     QTest::mouseClick(janela->btnVerificar, Qt::LeftButton);
@@ -287,10 +298,13 @@ TEST_F(Amostra, VerificarRemessaDepoisDeUmaGeracaoMostraOsAchadosNaVisualizacao)
     ASSERT_EQ(perdido.size(), 1u) << TabelaDeAchados(perdido).toStdString();
     EXPECT_EQ(perdido.front().arquivo, u"RolObras.xml"_s);
 
-    // The next run writes it again: its completion message has no finding to mention.
+    // The next run writes it again: its completion message has no finding to mention, and nothing
+    // changed since the run before (the lost file had nothing to be compared with).
     QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
     ASSERT_EQ((*gravador)->mensagens.size(), 4u);
-    EXPECT_EQ((*gravador)->mensagens[3].texto, u"Arquivos Gerados Com Sucesso!"_s);
+    EXPECT_EQ((*gravador)->mensagens[3].texto, u"Arquivos Gerados Com Sucesso!\r\rNenhum registro mudou desde a geração anterior deste "
+                                               "mês (guardada em "_s
+                                                   + QDir::toNativeSeparators(RemessaMaisRecente(pasta)) + u")."_s);
 }
 
 // A folder typed without its final separator gets the files inside it; January asked into the
@@ -329,4 +343,92 @@ TEST_F(Amostra, PastaSemSeparadorEOutroMesNaPastaSoComPergunta)
     QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
     for (const Mensagem& m : (*gravador)->mensagens)
         EXPECT_FALSE(m.texto.contains(u"outra remessa"_s)) << m.texto.toStdString();
+}
+
+// The accountant's correction: March sent, then one commitment's value and one journal row's date
+// corrected in the database, March generated again. The sent set is kept under "anteriores", the
+// completion message counts what changed, "comparar" names exactly those changes, "Comparar" shows
+// the same in the preview; a regeneration without corrections changes nothing.
+TEST_F(Amostra, MarcoCorrigidoEGeradoDeNovoComparaSoAsCorrecoes)
+{
+    AbrirJanela();
+    const QString pasta = dir.path() + u"/marco/"_s;
+    UsarPasta(pasta);
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    EXPECT_TRUE(RemessaMaisRecente(pasta).isEmpty()) << "nothing to keep on the first run";
+    {
+        FbConexao banco(teste::ParametrosDeTeste(dir.filePath(u"VORB_8/ARQ2024/VORB2024.FDB"_s)));
+        banco.Executar(u"UPDATE DESPES SET VADEM = 4150.00 WHERE PKEMP = 20"_s);              // commitment 40, 4000.00
+        banco.Executar(u"UPDATE CONDIA_TCE SET DATAE = '20.03.2024' WHERE SEQUENCIA = 101"_s); // was 05.03.2024
+    }
+    (*gravador)->mensagens.clear();
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+
+    const QString enviada = RemessaMaisRecente(pasta);
+    ASSERT_FALSE(enviada.isEmpty());
+    EXPECT_EQ(teste::ConteudoDaPasta(enviada + u"/"_s).size(), static_cast<qsizetype>(ArquivosDaRemessa().size()) + 1)
+        << "the thirteen files and their log";
+    const std::vector<ComparacaoArquivo> arquivos = CompararRemessas(enviada, pasta);
+    ASSERT_EQ(arquivos.size(), ArquivosDaRemessa().size());
+    QStringList diferentes;
+    for (const ComparacaoArquivo& c : arquivos)
+        if (!c.igual())
+            diferentes << c.nome;
+    EXPECT_EQ(diferentes, (QStringList{u"LancContabil.xml"_s, u"Empenhos.xml"_s}));
+    for (const ComparacaoArquivo& c : arquivos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        if (c.nome == u"Empenhos.xml") {
+            EXPECT_TRUE(c.soAntes.empty() && c.soDepois.empty());
+            ASSERT_EQ(c.alterados.size(), 1u);
+            EXPECT_TRUE(c.alterados[0].identificacao.contains(u"2024000000000040"_s)) << c.alterados[0].identificacao.toStdString();
+            ASSERT_EQ(c.alterados[0].campos.size(), 1u);
+            EXPECT_EQ(c.alterados[0].campos[0].nome, u"val"_s);
+            EXPECT_EQ(c.alterados[0].campos[0].antes, u"4000.00"_s);
+            EXPECT_EQ(c.alterados[0].campos[0].depois, u"4150.00"_s);
+        } else if (c.nome == u"LancContabil.xml") {
+            // Row 101 left its entry of 5 March (which keeps its other line) for an entry of its own
+            // on the 20th.
+            EXPECT_TRUE(c.soAntes.empty());
+            ASSERT_EQ(c.alterados.size(), 1u);
+            EXPECT_TRUE(c.alterados[0].identificacao.contains(u"2024-03-05, 1 linha(s)"_s)) << c.alterados[0].identificacao.toStdString();
+            ASSERT_EQ(c.alterados[0].campos.size(), 1u);
+            EXPECT_TRUE(c.alterados[0].campos[0].nome.startsWith(u"linha (cod "_s));
+            EXPECT_TRUE(c.alterados[0].campos[0].antes.contains(u"val 1500.00"_s)) << c.alterados[0].campos[0].antes.toStdString();
+            EXPECT_EQ(c.alterados[0].campos[0].depois, u"(ausente)"_s);
+            ASSERT_EQ(c.soDepois.size(), 1u);
+            EXPECT_TRUE(c.soDepois[0].identificacao.contains(u"2024-03-20, 1 linha(s)"_s)) << c.soDepois[0].identificacao.toStdString();
+        }
+    }
+    const int mudaram = RegistrosDiferentes(arquivos);
+    EXPECT_EQ(mudaram, 3);  // the commitment, the entry of the 5th, the entry of the 20th
+    ASSERT_EQ((*gravador)->mensagens.size(), 1u);
+    EXPECT_TRUE((*gravador)->mensagens[0].texto.contains(
+        u"%1 registros mudaram desde a geração anterior deste mês (guardada em %2)"_s.arg(mudaram).arg(QDir::toNativeSeparators(enviada))))
+        << (*gravador)->mensagens[0].texto.toStdString();
+
+    // The command says the same, and exits 1.
+    QString saida, erro;
+    QTextStream s(&saida), e(&erro);
+    EXPECT_EQ(ExecutarComparar({u"vorb-tcero"_s, u"comparar"_s, u"--antes"_s, enviada, u"--depois"_s, pasta}, s, e), kComparacaoComDiferencas);
+    s.flush();
+    EXPECT_TRUE(saida.contains(u"val: \"4000.00\" → \"4150.00\""_s)) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(u"2 arquivo(s) com diferenças."_s)) << saida.toStdString();
+
+    // "Comparar" with the kept set: the comparison's preview, as many pages as its PDF.
+    QPdfWriter pdf(dir.filePath(u"comparacao.pdf"_s));
+    const int paginas = RenderizarRelatorioErros(RelatorioDaComparacao(arquivos, enviada, pasta), pdf);
+    (*gravador)->respostas = {TModalResult::mrYes};
+    const VisualizacaoVista vista = VisualizacaoAoClicar(janela->btnComparar);
+    EXPECT_EQ(vista.titulo, u"RELATÓRIO DE COMPARAÇÃO DE REMESSAS"_s);
+    EXPECT_EQ(vista.paginas, paginas);
+    EXPECT_GE(paginas, 2) << "the summary page, then the details";
+    ASSERT_GE((*gravador)->mensagens.size(), 2u);
+    EXPECT_TRUE((*gravador)->mensagens[1].texto.contains(QDir::toNativeSeparators(enviada))) << "the question names the kept set";
+
+    // Generated again without corrections: nothing changed.
+    (*gravador)->mensagens.clear();
+    QTest::mouseClick(janela->BtnGerar, Qt::LeftButton);
+    ASSERT_EQ((*gravador)->mensagens.size(), 1u);
+    EXPECT_TRUE((*gravador)->mensagens[0].texto.contains(u"Nenhum registro mudou desde a geração anterior deste mês"_s))
+        << (*gravador)->mensagens[0].texto.toStdString();
 }

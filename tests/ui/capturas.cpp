@@ -1,11 +1,13 @@
 // Screenshots for the documentation, taken by the program's own widgets (QWidget::grab) on the
 // sample municipality: the main window, the generator window during the last file of a run on
 // March for the chamber (all four status icons in the grid), the entity search dialog, the error
-// report's print preview and the entities window. Usage: tcero-capturas PASTA_DA_AMOSTRA PASTA_DAS_IMAGENS
+// report's print preview, the submission check's and the comparison's previews, and the entities
+// window. Usage: tcero-capturas PASTA_DA_AMOSTRA PASTA_DAS_IMAGENS
 // (scripts/screenshots runs it under Xvfb).
 
 #include "app/TFrmPrincipal.h"
 #include "composicao/ModulosDados.h"
+#include "db/TDM.h"
 #include "config/ambiente.h"
 #include "config/traducoes.h"
 #include "entities/TFrmEntidades.h"
@@ -39,13 +41,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-/// Messages are written to the terminal and answered OK, so the run needs nobody to click.
+/// Messages are written to the terminal and answered OK (Yes to a question), so the run needs
+/// nobody to click.
 class ApresentadorCaptura final : public IApresentador {
 public:
     TModalResult Apresentar(const Mensagem& m) override
     {
         QTextStream(stderr) << m.titulo << ": " << TextoExibido(m.texto) << Qt::endl;
-        return TModalResult::mrOk;
+        return m.botoes.contains(TMsgDlgBtn::mbYes) ? TModalResult::mrYes : TModalResult::mrOk;
     }
     void SolicitarEncerramento() override { QTextStream(stderr) << "encerramento solicitado" << Qt::endl; }
 };
@@ -173,6 +176,24 @@ int main(int argc, char** argv)
         d->reject();
     });
     gerador->btnVerificarClick();
+
+    // "Comparar" after a correction: March generated again (the damaged set is kept), then one
+    // commitment's value and one journal row's date corrected and March generated once more.
+    gerador->BtnGerarClick();
+    DM()->Conexao.Banco().Executar(
+        u"UPDATE DESPES SET VADEM = VADEM + 150 WHERE PKEMP = (SELECT MIN(A.PKEMP) FROM DESPES A JOIN DESDIS B ON B.FICHA = A.FICHA "
+        u"WHERE B.EMPRESA = 1 AND A.DATAE BETWEEN '01.03.2024' AND '31.03.2024')"_s);
+    DM()->Conexao.Banco().Executar(
+        u"UPDATE CONDIA_TCE SET DATAE = '20.03.2024' WHERE SEQUENCIA = (SELECT MIN(SEQUENCIA) FROM CONDIA_TCE "
+        u"WHERE UG = 1 AND DATAE = '05.03.2024')"_s);
+    gerador->BtnGerarClick();
+    QuandoAparecer<QPrintPreviewDialog>([&ok, &imagens](QPrintPreviewDialog* d) {
+        d->resize(1000, 760);
+        Esperar(800);
+        ok = Salvar(d, imagens + u"comparacao-remessas.png"_s) && ok;
+        d->reject();
+    });
+    gerador->btnCompararClick();
 
     // The entities window from the main window's "Entidades", on the third entity's type.
     QuandoAparecer<TFrmEntidades>([&ok, &imagens](TFrmEntidades* d) {

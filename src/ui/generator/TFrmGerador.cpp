@@ -10,6 +10,7 @@
 #include "files/arquivos.h"
 #include "format/mensagens.h"
 #include "generator/regras_gerador.h"
+#include "generator/remessas_anteriores.h"
 #include "report/RenderizadorRelatorioErros.h"
 #include "ui/common/TDMImg.h"
 #include "ui/common/TFrmFundo.h"
@@ -18,7 +19,6 @@
 #include "verification/relatorio_verificacao.h"
 
 #include <QAbstractTableModel>
-#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +45,10 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -415,6 +419,12 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     btnVerificar->setIconSize(QSize(26, 26));
     btnVerificar->setToolTip(u"Confere os arquivos da última geração com o layout, entre si e com a base de dados."_s);
     btnVerificar->setEnabled(false);
+    btnComparar = new QPushButton(DMImg().ImgGeral26x26.value(1), u"C&omparar"_s, pagina);
+    btnComparar->setObjectName(u"btnComparar"_s);
+    btnComparar->setIconSize(QSize(26, 26));
+    btnComparar->setToolTip(u"Compara os arquivos da última geração com a remessa anterior do mês (guardada em \"anteriores\") "
+                            u"ou com outra pasta."_s);
+    btnComparar->setEnabled(false);
     lblSequencia_Condia_TCE = new QLabel(pagina);
     lblSequencia_Condia_TCE->setObjectName(u"lblSequencia_Condia_TCE"_s);
     BtnGerar = new QPushButton(DMImg().ImgGeral26x26.value(0), u"&Gerar Arquivos"_s, pagina);
@@ -425,16 +435,18 @@ QWidget* TFrmGerador::CriarPaginaGerar()
     BtnCancelar->setIconSize(QSize(26, 26));
     botoes->addWidget(btnLog);
     botoes->addWidget(btnVerificar);
+    botoes->addWidget(btnComparar);
     botoes->addWidget(lblSequencia_Condia_TCE, 1);
     botoes->addWidget(BtnGerar);
     botoes->addWidget(BtnCancelar);
     layout->addLayout(botoes);
     QObject::connect(btnLog, &QPushButton::clicked, this, [this] { btnLogClick(); });
     QObject::connect(btnVerificar, &QPushButton::clicked, this, [this] { btnVerificarClick(); });
+    QObject::connect(btnComparar, &QPushButton::clicked, this, [this] { btnCompararClick(); });
     QObject::connect(BtnGerar, &QPushButton::clicked, this, [this] { BtnGerarClick(); });
     QObject::connect(BtnCancelar, &QPushButton::clicked, this, [this] { BtnCancelarClick(); });
 
-    FEntradas = {CbMes, edCaminho, btnAbrir, ckPastas, edEmpresa, btnEntidade, EdCodAudesp, BtnGerar, btnLog, btnVerificar};
+    FEntradas = {CbMes, edCaminho, btnAbrir, ckPastas, edEmpresa, btnEntidade, EdCodAudesp, BtnGerar, btnLog, btnVerificar, btnComparar};
     return pagina;
 }
 
@@ -950,6 +962,7 @@ void TFrmGerador::BtnGerarClick()
         return;
     const bool logHabilitado = btnLog->isEnabled();
     const bool verificarHabilitado = btnVerificar->isEnabled();
+    const bool compararHabilitado = btnComparar->isEnabled();
     Executando(true);
     dmGerador->setParar(false);
     const QDateTime inicio = QDateTime::currentDateTime();
@@ -990,6 +1003,7 @@ void TFrmGerador::BtnGerarClick()
     Executando(false);
     btnLog->setEnabled(logHabilitado);
     btnVerificar->setEnabled(verificarHabilitado);
+    btnComparar->setEnabled(compararHabilitado);
     repaint();
 
     // "Cancelar" ends the file in progress and then the run (silently, by AbortoSilencioso).
@@ -1010,7 +1024,11 @@ void TFrmGerador::BtnGerarClick()
     }
     FUltimaRemessa = ParametrosVerificacao{dmGerador->FiltroTela.EdCaminho, Mexer.toInt(), dmGerador->FiltroTela.Mes.toInt()};
     FCodigoTceUltimaRemessa = dmGerador->FiltroTela.EdCodAudesp.trimmed();
+    FTiposUltimaRemessa.clear();
+    for (const LinhaStatus& l : dmGerador->mtbGerando())
+        FTiposUltimaRemessa << l.ELEMENTO;
     btnVerificar->setEnabled(true);
+    btnComparar->setEnabled(true);
     if (interrompida) {
         // Say what the folder holds now, so it is not sent as it is.
         btnLog->setEnabled(dmGerador->FiltroTela.ComErro);
@@ -1020,7 +1038,7 @@ void TFrmGerador::BtnGerarClick()
                                            TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK});
         return;
     }
-    const QString verificacao = AvisoDaVerificacao();
+    const QString verificacao = AvisoDaVerificacao() + AvisoDaComparacao();
     if (*comErro) {
         btnLog->setEnabled(true);
         uniMENSAGEM(u"Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!"_s + verificacao, TMsgDlgType::mtWarning,
@@ -1069,6 +1087,101 @@ void TFrmGerador::btnVerificarClick()
         }
         const DadosRelatorioErros dados = RelatorioDaVerificacao(achados, CabecalhoDoRelatorio(dmGerador->Banco(), Mexer));
         CriarVisualizacaoErros(dados)->exec();
+    } catch (...) {
+        TratarExcecaoAtual();
+    }
+}
+
+std::vector<ComparacaoArquivo> TFrmGerador::CompararRemessaGerada(const QString& pastaAnterior)
+{
+    if (!FUltimaRemessa)
+        throw TceroError(u"Gere os arquivos antes de comparar a remessa."_s);
+    // A large month takes seconds to read twice: the reading runs aside while the window repaints,
+    // its inputs disabled as during a run.
+    // The kinds the earlier submission has too: a file the earlier run did not write has nothing
+    // to be compared with.
+    const QString depois = FUltimaRemessa->pasta;
+    QStringList tipos;
+    for (const QString& tipo : FTiposUltimaRemessa)
+        if (QFileInfo::exists(QDir(pastaAnterior).filePath(tipo + u".xml"_s)))
+            tipos << tipo;
+    if (tipos.isEmpty())
+        throw FileSystemError(u"A pasta %1 não tem nenhum dos arquivos da última geração para comparar."_s.arg(
+            QDir::toNativeSeparators(pastaAnterior)));
+    const QString status = lblStatus->text();
+    lblStatus->setText(u"Comparando com a remessa anterior..."_s);
+    const bool logHabilitado = btnLog->isEnabled();
+    Executando(true);
+    auto leitura = std::async(std::launch::async, [=] { return CompararRemessas(pastaAnterior, depois, tipos); });
+    while (leitura.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
+        ProcessarEventos();
+    Executando(false);
+    btnLog->setEnabled(logHabilitado);
+    lblStatus->setText(status);
+    return leitura.get();
+}
+
+QString TFrmGerador::AvisoDaComparacao()
+{
+    const QString anterior = dmGerador->RemessaAnterior();
+    if (anterior.isEmpty() || !FUltimaRemessa)
+        return {};
+    const QString onde = QDir::toNativeSeparators(anterior);
+    try {
+        // Only a submission of the same month says what the new run changed.
+        const QString mesAno = QDate(FUltimaRemessa->ano, FUltimaRemessa->mes, 1).addMonths(1).addDays(-1).toString(u"yyyy-MM-dd"_s);
+        std::vector<QString> tipos(FTiposUltimaRemessa.begin(), FTiposUltimaRemessa.end());
+        if (OutraRemessaNaPasta(anterior, mesAno, {}, tipos))
+            return u"\r\rA remessa de outro mês que estava na pasta foi guardada em %1."_s.arg(onde);
+        const int diferentes = RegistrosDiferentes(CompararRemessaGerada(anterior));
+        if (diferentes == 0)
+            return u"\r\rNenhum registro mudou desde a geração anterior deste mês (guardada em %1)."_s.arg(onde);
+        const QString quantos = diferentes == 1 ? u"1 registro mudou"_s : u"%1 registros mudaram"_s.arg(diferentes);
+        return u"\r\r%1 desde a geração anterior deste mês (guardada em %2): clique em Comparar para ver o que mudou."_s.arg(quantos, onde);
+    } catch (const std::exception& e) {
+        return u"\r\rNão foi possível comparar com a geração anterior (guardada em %1): %2"_s.arg(onde, QString::fromUtf8(e.what()));
+    }
+}
+
+QString TFrmGerador::EscolherRemessaParaComparar()
+{
+    const QString pasta = FUltimaRemessa->pasta;
+    if (const QString recente = RemessaMaisRecente(pasta); !recente.isEmpty()) {
+        const Mensagem pergunta{u"Comparar"_s,
+                                u"Comparar os arquivos gerados com a remessa anterior guardada em %1?\r\r"
+                                u"Escolha \"Não\" para indicar outra pasta."_s.arg(QDir::toNativeSeparators(recente)),
+                                TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo | TMsgDlgBtn::mbCancel,
+                                TMsgDlgBtn::mbYes};
+        const TModalResult resposta = Apresentador().Apresentar(pergunta);
+        if (resposta == TModalResult::mrYes)
+            return recente;
+        if (resposta != TModalResult::mrNo)
+            return {};
+    }
+    auto dialogo = std::make_unique<TfrmOpenDiretorio>();
+    dialogo->SelecionarPasta(pasta);
+    FormBackShowModal(dialogo);
+    if (!dialogo || dialogo->DiretorioSelecionado.isEmpty())
+        return {};
+    const QString escolhida = dialogo->DiretorioSelecionado;
+    if (QDir(escolhida).absolutePath() == QDir(pasta).absolutePath()) {
+        Apresentador().Apresentar(Mensagem{u"Comparar"_s, u"Escolha a pasta de outra remessa: esta é a da última geração."_s,
+                                           TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK});
+        return {};
+    }
+    return escolhida;
+}
+
+void TFrmGerador::btnCompararClick()
+{
+    try {
+        if (!FUltimaRemessa)
+            throw TceroError(u"Gere os arquivos antes de comparar a remessa."_s);
+        const QString anterior = EscolherRemessaParaComparar();
+        if (anterior.isEmpty())
+            return;
+        const std::vector<ComparacaoArquivo> arquivos = CompararRemessaGerada(anterior);
+        CriarVisualizacaoErros(RelatorioDaComparacao(arquivos, anterior, FUltimaRemessa->pasta))->exec();
     } catch (...) {
         TratarExcecaoAtual();
     }

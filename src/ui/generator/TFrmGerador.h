@@ -1,11 +1,13 @@
 #pragma once
 // The generator window "Gerador de Arquivos XML": reference month, output folder (automatic or
 // chosen), accounting entity, the files to generate (with search), the run with its two progress
-// bars, status grid, Cancel and completion messages, the SQL log, "Imprimir Erros", and
-// "Verificar Remessa" (the check of the run's folder, its findings in the print preview). It owns
+// bars, status grid, Cancel and completion messages, the SQL log, "Imprimir Erros",
+// "Verificar Remessa" (the check of the run's folder, its findings in the print preview) and
+// "Comparar" (the run's files against the submission it replaced, in the print preview). It owns
 // one TdmGerador for its whole life and remembers its choices in section "TCEROXML".
 
 #include "generator/TdmGerador.h"
+#include "verification/comparacao.h"
 #include "verification/verificacao.h"
 
 #include <QWidget>
@@ -90,6 +92,11 @@ public:
     /// Checks the folder of the last run (its month and court code) against its layout, each
     /// other and the database. Throws DatabaseError; TceroError before any run.
     std::vector<Achado> VerificarRemessaGerada();
+    void btnCompararClick();
+    /// Compares the files of the last run with the submission in `pastaAnterior`, the window kept
+    /// responsive meanwhile. Throws FileSystemError naming what cannot be read; TceroError before
+    /// any run.
+    std::vector<ComparacaoArquivo> CompararRemessaGerada(const QString& pastaAnterior);
     void ProgressBar1(bool pAddTotal, bool pInc, int pTotal);
     void ProgressBar2(bool pAddTotal, bool pInc, int pTotal);
 
@@ -131,6 +138,7 @@ public:
     QProgressBar* GTodos;
     QPushButton* btnLog;
     QPushButton* btnVerificar;
+    QPushButton* btnComparar;
     QPushButton* BtnGerar;
     QPushButton* BtnCancelar;
     QLabel* lblSequencia_Condia_TCE;
@@ -162,6 +170,12 @@ private:
     /// The sentence the completion message gets when the check of the run's folder finds problems
     /// in the files the run wrote.
     QString AvisoDaVerificacao();
+    /// The sentence of the completion message on the submission this run replaced: how many
+    /// records changed since that run of the month.
+    QString AvisoDaComparacao();
+    /// The submission to compare the last run with: the newest kept in its folder (when the person
+    /// takes it) or a folder the person picks; "" when the person gives up.
+    QString EscolherRemessaParaComparar();
 
     TModeloStatus* FModelo;
     std::vector<QCheckBox*> FCaixasArquivo;
@@ -170,6 +184,7 @@ private:
     bool FExecutando = false;
     std::optional<ParametrosVerificacao> FUltimaRemessa;  // folder and month of the last run
     QString FCodigoTceUltimaRemessa;
+    QStringList FTiposUltimaRemessa;   // the kinds of file the last run wrote
 };
 
 } // namespace tcero
