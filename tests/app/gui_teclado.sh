@@ -6,7 +6,8 @@
 #   2. April, entity found through the search dialog, Alt+G: thirteen well-formed files in the
 #      automatic folder 001/202404, which did not exist before the run;
 #   3. the folder dialog: Enter chooses the folder (no "Nova Pasta" box), Esc in the "Nova Pasta" box
-#      creates nothing;
+#      creates nothing; a folder typed without its final "/" gets every file inside it, and March
+#      asked into that April folder is written only after a question ("Não" leaves April's files);
 #   4. March of a larger sample, Alt+C once the first file is written: "Geração Interrompida", and
 #      the folder holds only what was written before the stop;
 #   5. "Configurações > Entidades": a court code typed into the grid is stored in TABEMPRESA;
@@ -84,6 +85,36 @@ esperar_janela '^VORB 8\.0'
 criadas=$(find "$work" "$HOME" -maxdepth 6 -name 'Nova Pasta' -newer "$work/marca" 2> /dev/null | head -n 3 || true)
 [[ -z "$criadas" ]] || falha "o diálogo de pastas criou: $criadas"
 echo "diálogo de pastas: Enter e Esc não criaram pasta"
+
+# 3b. A folder typed without its final "/" (the dialog's choice left the automatic folders off):
+#     "Sim" creates it and every file lands inside it; March then asked into April's folder is
+#     refused on "Não", the files untouched.
+manual="$work/remessas/abril"
+# From the month list, Tab goes to the folder field.
+teclas alt+m Tab ctrl+a
+xdotool type --delay 30 "$manual"
+touch "$work/marca"
+sleep 1.1
+teclas alt+g
+esperar_janela '^Salvar Arquivos em$'
+teclas alt+s
+esperar_janela '^(Aviso|Concluído\.)$' 180
+conferir_abril "$manual"
+[[ -f "$manual/LOG_ERROS.XML" ]] || falha "o registro de erros não está em $manual: $(ls "$manual")"
+colados=$(find "$work/remessas" -maxdepth 1 -type f | head -n 3)
+[[ -z "$colados" ]] || falha "arquivos fora da pasta digitada: $colados"
+antes=$(md5sum "$manual"/*.xml)
+teclas alt+m Up
+teclas alt+g
+esperar_janela '^Salvar Arquivos em$'
+teclas alt+n
+esperar_janela '^VORB 8\.0'
+sleep 1
+[[ "$(md5sum "$manual"/*.xml)" == "$antes" ]] || falha "março foi gravado na pasta de abril depois de \"Não\""
+grep -q '<MesAnoMovimento>2024-04-30</MesAnoMovimento>' "$manual/Empenhos.xml" || falha "a pasta de abril não tem mais abril"
+[[ ! -e "$manual/anteriores" ]] || falha "\"Não\" guardou a remessa de abril em anteriores/"
+teclas alt+m Down
+echo "pasta digitada sem barra: os arquivos dentro dela; março recusado na pasta de abril"
 
 # 4. March of the larger sample in the automatic folder, cancelled once its first file is written.
 teclas alt+p alt+m Up

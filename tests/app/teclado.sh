@@ -27,6 +27,7 @@ ferramentas_captura() {
 falha() {
   echo "FALHA: $*"
   echo "janela ativa: $(ativa)"
+  capturar falha.png || true
   echo "--- saída do programa:"
   # Wine's output ends its lines with CR LF.
   tr -d '\r' 2> /dev/null < "$work/saida.log" || true
