@@ -252,7 +252,7 @@ Remessa LerRemessa(const Opcoes& o, TDM& dm)
 
 /// How one month of the run ended, for its summary line and the final table.
 struct ResultadoMes {
-    enum Situacao { NaoGerado, Concluido, Falhou, Interrompido };
+    enum Situacao { NaoGerado, Concluido, Falhou, Interrompido, Recusado };
     QString mes;
     QString pasta;
     Situacao situacao = NaoGerado;
@@ -408,6 +408,7 @@ QString TextoSituacao(const ResultadoMes& r)
     case ResultadoMes::NaoGerado: return QStringLiteral("Não gerado");
     case ResultadoMes::Interrompido: return QStringLiteral("Interrompido");
     case ResultadoMes::Falhou: return QStringLiteral("Falhou");
+    case ResultadoMes::Recusado: return QStringLiteral("Recusado");
     case ResultadoMes::Concluido: break;
     }
     return r.codigo == kSaidaOk ? QStringLiteral("Sem problemas") : QStringLiteral("Com problemas nos dados");
@@ -452,6 +453,12 @@ void GerarMesDoIntervalo(ModulosDados& modulos, const Remessa& remessa, const Op
         CriarPastaDoMes(r.pasta);
         r.codigo = GerarMes(modulos, remessa, o, r.mes, r.pasta, RelatorioDoMes(o.relatorioPdf, r.mes), saida, erro, apresentador, r);
         r.situacao = ResultadoMes::Concluido;
+    } catch (const ArgumentoInvalido& a) {
+        // The month's folder holds another submission: that month is refused (2), nothing written.
+        saida << Qt::endl;
+        erro << QStringLiteral("Mês %1/%2: ").arg(r.mes, remessa.Mexer) << a.mensagem << Qt::endl;
+        r.codigo = kSaidaArgumentos;
+        r.situacao = ResultadoMes::Recusado;
     } catch (...) {
         saida << Qt::endl;
         erro << QStringLiteral("Mês %1/%2:").arg(r.mes, remessa.Mexer) << Qt::endl;

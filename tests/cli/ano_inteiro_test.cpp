@@ -179,6 +179,30 @@ TEST_F(AnoInteiro, CadaMesNaSuaPastaComSeuRegistroERelatorioEOPiorCodigo)
     EXPECT_TRUE(tempo.match(tabela[u"04/2024"_s].mid(QStringLiteral("Sem problemas 1 0 ").size())).hasMatch());
 }
 
+// A month whose folder holds another month's submission is refused (2) without touching it; the
+// others run, and without --substituir the command ends with 2.
+TEST_F(AnoInteiro, MesCujaPastaTemOutraRemessaERecusadoEOsOutrosGeram)
+{
+    QDir().mkpath(saida + u"02"_s);
+    ASSERT_EQ(Executar({u"--mes=01"_s, u"--pasta="_s + saida + u"02"_s, u"--arquivos=EstornoEmpenho"_s}), kSaidaOk) << textoErro.toStdString();
+    QFile janeiro(saida + u"02/EstornoEmpenho.xml"_s);
+    ASSERT_TRUE(janeiro.open(QIODevice::ReadOnly));
+    const QByteArray bytes = janeiro.readAll();
+    janeiro.close();
+
+    EXPECT_EQ(Executar({u"--mes=01-03"_s, u"--pasta="_s + saida, u"--arquivos=EstornoEmpenho"_s}),
+              kSaidaArgumentos)
+        << textoErro.toStdString();
+    ASSERT_TRUE(janeiro.open(QIODevice::ReadOnly));
+    EXPECT_EQ(janeiro.readAll(), bytes) << "February's folder keeps January's file";
+    EXPECT_TRUE(textoErro.contains(u"Mês 02/2024: "_s)) << textoErro.toStdString();
+    EXPECT_TRUE(textoErro.contains(u"--substituir"_s)) << textoErro.toStdString();
+    const QMap<QString, QString> tabela = LinhasDaTabela(textoSaida);
+    EXPECT_TRUE(tabela[u"01/2024"_s].startsWith(u"Sem problemas 1 0 "_s)) << tabela[u"01/2024"_s].toStdString();
+    EXPECT_TRUE(tabela[u"02/2024"_s].startsWith(u"Recusado "_s)) << tabela[u"02/2024"_s].toStdString();
+    EXPECT_TRUE(tabela[u"03/2024"_s].startsWith(u"Sem problemas 1 0 "_s)) << tabela[u"03/2024"_s].toStdString();
+}
+
 // Without --pasta each month goes to its automatic folder; all clean: 0.
 TEST_F(AnoInteiro, SemPastaCadaMesNaPastaAutomatica)
 {
