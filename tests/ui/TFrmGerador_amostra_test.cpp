@@ -12,6 +12,7 @@
 #include "generator/remessas_anteriores.h"
 #include "cli/ComandoComparar.h"
 #include "db/FbConexao.h"
+#include "entities/TfrmOpenDiretorio.h"
 #include "report/RenderizadorRelatorioErros.h"
 #include "support/BaseDeTeste.h"
 #include "verification/comparacao.h"
@@ -424,6 +425,16 @@ TEST_F(Amostra, MarcoCorrigidoEGeradoDeNovoComparaSoAsCorrecoes)
     EXPECT_GE(paginas, 2) << "the summary page, then the details";
     ASSERT_GE((*gravador)->mensagens.size(), 2u);
     EXPECT_TRUE((*gravador)->mensagens[1].texto.contains(QDir::toNativeSeparators(enviada))) << "the question names the kept set";
+
+    // "Não": the folder is picked in the folder dialog; the same comparison.
+    (*gravador)->respostas = {TModalResult::mrNo};
+    teste::QuandoAparecer<TfrmOpenDiretorio>([&](TfrmOpenDiretorio* d) {
+        d->SelecionarPasta(enviada);
+        d->BitOk->click();
+    });
+    const VisualizacaoVista escolhida = VisualizacaoAoClicar(janela->btnComparar);
+    EXPECT_EQ(escolhida.titulo, u"RELATÓRIO DE COMPARAÇÃO DE REMESSAS"_s);
+    EXPECT_EQ(escolhida.paginas, paginas);
 
     // Generated again without corrections: nothing changed.
     (*gravador)->mensagens.clear();
