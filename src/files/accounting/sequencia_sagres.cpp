@@ -27,12 +27,6 @@ struct TravaLevantada {
     QString data;
 };
 
-/// A journal row and its entry among those of the period (1, 2, ...).
-struct NumeroDaLinha {
-    qint64 sequencia;
-    qint64 lancamento;
-};
-
 /// The entities of the filter, in the order of their codes.
 QString SqlEntidades(const QString& AFiltroEmpresa)
 {
@@ -60,10 +54,9 @@ void RestaurarTravas(FbTransacao& t, const std::vector<TravaLevantada>& travas)
         PoeTravaEntidade(t, kTravaDiario, trava.empresa, trava.data);
 }
 
-/// The period's journal rows in the order of the numbering. The positions of the select list
-/// are those the ordering names: estorno flag, class, type, date, event, key, location, sign and
-/// conta-corrente kind.
-QString SqlLancamentos(const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa)
+} // namespace
+
+QString SqlLinhasDaNumeracao(const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa, bool ordenadas)
 {
     const QString classe = u"CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('1', '2', '3', '4') THEN 'P' "_s
                            u"WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5', '6') THEN 'O' "_s
@@ -79,43 +72,10 @@ QString SqlLancamentos(const QString& ADataIni, const QString& ADataFim, const Q
           u"INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.UG "_s
           u"WHERE (A.DATAE >= '"_s
         + ADataIni + u"' AND A.DATAE <= '"_s + ADataFim + u"') "_s + u"AND (NOT A.BALCO IS NULL) "_s + AFiltroEmpresa
-        + u" ORDER BY 2,3,4,5,6,7,8,9,10"_s;
+        + (ordenadas ? u" ORDER BY 2,3,4,5,6,7,8,9,10"_s : QString());
 }
 
-/// A value as the grouping compares it: a null equals only a null.
-struct Valor {
-    bool nulo = true;
-    QString texto;
-    bool operator==(const Valor&) const = default;
-};
-
-Valor LerValor(const FbLinha& l, int coluna)
-{
-    return {l.nulo(coluna), l[coluna]};
-}
-
-/// Reads the period's rows in order and numbers the entries 1, 2, ...: a new entry whenever type,
-/// date or event differ from the previous row's.
-std::vector<NumeroDaLinha> NumerarLancamentos(FbTransacao& t, const QString& sql)
-{
-    constexpr int kSequencia = 0, kTipo = 3, kData = 4, kEvento = 5;
-    std::vector<NumeroDaLinha> numeros;
-    Valor tipo, data, evento;
-    qint64 lancamento = 0;
-    FbComando consulta = t.Preparar(sql);
-    for (FbCursor cursor = consulta.Abrir(); cursor.Proxima();) {
-        const FbLinha& l = cursor.Linha();
-        const Valor t1 = LerValor(l, kTipo), d1 = LerValor(l, kData), e1 = LerValor(l, kEvento);
-        if (lancamento == 0 || !(t1 == tipo && d1 == data && e1 == evento)) {
-            ++lancamento;
-            tipo = t1;
-            data = d1;
-            evento = e1;
-        }
-        numeros.push_back({l[kSequencia].toLongLong(), lancamento});
-    }
-    return numeros;
-}
+namespace {
 
 /// The largest number the column CONDIA_TCE.SEQ_SAGRES (INTEGER) holds.
 constexpr qint64 kMaiorSeqSagres = std::numeric_limits<qint32>::max();
@@ -139,18 +99,6 @@ void VerificarQueOsNumerosCabem(qint64 gerador, qint64 quantidade)
                      u"técnico para reiniciar o gerador."_s.arg(gerador).arg(quantidade).arg(gerador + quantidade).arg(kMaiorSeqSagres));
 }
 
-/// Reserves `quantidade` numbers with one generator call, which also leaves the generator one
-/// above the last of them; returns the generator's value after the call. When the numbers would
-/// not fit SEQ_SAGRES, throws TceroError before reserving (or, when another workstation moved the
-/// generator meanwhile, right after).
-qint64 ReservarNumeros(FbTransacao& t, qint64 quantidade)
-{
-    VerificarQueOsNumerosCabem(AvancarGerador(t, 0), quantidade);
-    const qint64 depois = AvancarGerador(t, quantidade + 1);
-    VerificarQueOsNumerosCabem(depois - quantidade - 1, quantidade);
-    return depois;
-}
-
 /// The fingerprint of the period's rows of `entidades` (the run's, "" in the filter: every
 /// entity) over what decides their numbers (which rows, their estorno flag, account, entry type,
 /// date and event) and the numbers themselves: another user posting, removing or editing one of
@@ -169,50 +117,48 @@ ImpressaoDiario ImpressaoDaNumeracao(FbTransacao& t, const QString& ADataIni, co
     return LerImpressaoDiario(t, origem, {}, {u"SEQUENCIA"_s, u"UG"_s, u"ESTORNO"_s, u"BALCO"_s, u"IE"_s, u"DATAE"_s, u"EVENTO"_s, u"SEQ_SAGRES"_s});
 }
 
-/// Rows whose numbers one execution writes: the update runs inside the engine for all of them,
-/// so a renumbering through a server costs one round trip per block instead of one per row.
-constexpr int kLinhasPorBloco = 100;
-
-/// "EXECUTE BLOCK" that writes `linhas` numbers: its parameters are (SEQUENCIA, SEQ_SAGRES) pairs,
-/// each row updated by the documented statement's SET and WHERE.
-QString SqlBlocoDeNumeros(int linhas)
+/// The numbering inside the engine, one statement: the period's rows in the order of the
+/// numbering, each a new entry (1, 2, ...) when its type, date or event differ from the previous
+/// row's (LAG, a null equal only to a null), the entry a running count of those starts; then every
+/// row written `BASE` + its entry, in the order of its key: the journal is stored roughly in key
+/// order, so the updates walk its pages once instead of jumping across the month (in the entries'
+/// order they were three times slower at a large municipality's size). A number past SEQ_SAGRES
+/// (INTEGER) is not written: the statement still counts, and the caller refuses the renumbering.
+/// Returns the rows and the entries (LINHAS, LANCAMENTOS).
+QString SqlNumeracaoNoMotor(const QString& linhas)
 {
-    QStringList parametros, comandos;
-    for (int i = 1; i <= linhas; ++i) {
-        parametros << u"S%1 BIGINT = ?, N%1 BIGINT = ?"_s.arg(i);
-        comandos << u"UPDATE CONDIA_TCE A SET A.SEQ_SAGRES = :N%1 WHERE A.SEQUENCIA = :S%1;"_s.arg(i);
-    }
-    return u"EXECUTE BLOCK ("_s + parametros.join(u", "_s) + u") AS BEGIN "_s + comandos.join(u' ') + u" END"_s;
+    const QString ordem = u"ORDER BY ESTORNO, CLASSE, TIPO, DATAE, EVENTO, CHAVE, CODLO_TCE, SINAL, ESPECIFIC"_s;
+    const QString inicio = u"CASE WHEN ROW_NUMBER() OVER (%1) > 1 "_s
+                           u"AND LAG(TIPO) OVER (%1) IS NOT DISTINCT FROM TIPO "_s
+                           u"AND LAG(DATAE) OVER (%1) IS NOT DISTINCT FROM DATAE "_s
+                           u"AND LAG(EVENTO) OVER (%1) IS NOT DISTINCT FROM EVENTO THEN 0 ELSE 1 END"_s.arg(ordem);
+    const QString comInicio = u"SELECT L.*, "_s + inicio + u" AS NOVO FROM ("_s + linhas + u") L"_s;
+    // The running count over rows of equal order keys (peers) includes them all: peers share type,
+    // date and event, so they are one entry whatever their order among themselves.
+    const QString numeradas = u"SELECT N.SEQUENCIA, SUM(N.NOVO) OVER ("_s + ordem + u") AS LANCAMENTO FROM ("_s + comInicio + u") N"_s;
+    return u"EXECUTE BLOCK (BASE BIGINT = ?) RETURNS (LINHAS BIGINT, LANCAMENTOS BIGINT) AS "_s
+           u"DECLARE S BIGINT; DECLARE N BIGINT; "_s
+           u"BEGIN LINHAS = 0; LANCAMENTOS = 0; "_s
+           u"FOR SELECT SEQUENCIA, LANCAMENTO FROM ("_s
+        + numeradas
+        + u") ORDER BY SEQUENCIA INTO :S, :N DO BEGIN "_s
+          u"LINHAS = LINHAS + 1; IF (N > LANCAMENTOS) THEN LANCAMENTOS = N; "_s
+          u"IF (BASE + N <= 2147483647) THEN UPDATE CONDIA_TCE A SET A.SEQ_SAGRES = :BASE + :N WHERE A.SEQUENCIA = :S; "_s
+          u"END SUSPEND; END"_s;
 }
 
-/// Writes each row's number. The rows go in the order of their key, not of their entries: the
-/// journal is stored roughly in key order, so the updates walk its pages once instead of jumping
-/// across the month (with the engine's page cache smaller than the month, the entries' order made
-/// the updates three times slower at a large municipality's size). The numbers are the same. One
-/// statement writes every block; a last block of fewer rows fills the rest with nulls, which
-/// update nothing. The wait window advances every kLoteSequenciaSagres rows.
-void GravarNumeros(FbTransacao& t, std::vector<NumeroDaLinha> numeros, qint64 base, Aguarde& aguarde)
+/// What one execution of the numbering did.
+struct Numerado {
+    qint64 linhas = 0;
+    qint64 lancamentos = 0;
+};
+
+Numerado NumerarNoMotor(FbComando& numeracao, qint64 base)
 {
-    if (numeros.empty())
-        return;
-    std::sort(numeros.begin(), numeros.end(), [](const NumeroDaLinha& a, const NumeroDaLinha& b) { return a.sequencia < b.sequencia; });
-    FbComando bloco = t.Preparar(SqlBlocoDeNumeros(kLinhasPorBloco));
-    FbParametros valores;
-    valores.reserve(2 * kLinhasPorBloco);
-    const int total = static_cast<int>(numeros.size());
-    for (std::size_t lote = 0; lote < numeros.size(); lote += kLoteSequenciaSagres) {
-        const std::size_t fimDoLote = std::min(numeros.size(), lote + kLoteSequenciaSagres);
-        for (std::size_t inicio = lote; inicio < fimDoLote; inicio += kLinhasPorBloco) {
-            valores.clear();
-            for (std::size_t i = inicio; i < std::min(fimDoLote, inicio + kLinhasPorBloco); ++i) {
-                valores.emplace_back(numeros[i].sequencia);
-                valores.emplace_back(base + numeros[i].lancamento);
-            }
-            valores.resize(2 * kLinhasPorBloco);
-            bloco.Executar(valores);
-        }
-        aguarde.Progresso(static_cast<int>(fimDoLote), total);
-    }
+    const std::optional<FbLinha> r = numeracao.Executar({base});
+    if (!r)
+        throw TceroError(u"A numeração dos lançamentos contábeis não devolveu o seu resumo."_s);
+    return {(*r)[0].toLongLong(), (*r)[1].toLongLong()};
 }
 
 } // namespace
@@ -235,13 +181,21 @@ NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni,
             const std::vector<TravaLevantada> travas = LevantarTravas(t, AFiltroEmpresa, entidades);
             if (tentativa.numero > 1)
                 aguarde.Rotulo(rotulo);  // the other workstation is done
-            std::vector<NumeroDaLinha> numeros = NumerarLancamentos(t, SqlLancamentos(ADataIni, ADataFim, AFiltroEmpresa));
-            const qint64 lancamentos = numeros.empty() ? 0 : numeros.back().lancamento;
-            const qint64 gerador = ReservarNumeros(t, lancamentos);
-            const qint64 base = gerador - (lancamentos + 1);
-            NumeracaoSagres feita{static_cast<qint64>(numeros.size()), lancamentos ? base + 1 : 0, lancamentos ? base + lancamentos : 0,
-                                  gerador, entidades, {}};
-            GravarNumeros(t, std::move(numeros), base, aguarde);
+            // The rows are numbered from where the generator is; the numbers are then reserved with
+            // one call, which leaves it one above the last. When another run drew numbers meanwhile,
+            // the rows are numbered again from the reservation's start (both in this transaction).
+            FbComando numeracao = t.Preparar(SqlNumeracaoNoMotor(SqlLinhasDaNumeracao(ADataIni, ADataFim, AFiltroEmpresa, false)));
+            const qint64 inicio = AvancarGerador(t, 0);
+            const Numerado n = NumerarNoMotor(numeracao, inicio);
+            VerificarQueOsNumerosCabem(inicio, n.lancamentos);
+            const qint64 gerador = AvancarGerador(t, n.lancamentos + 1);
+            const qint64 base = gerador - (n.lancamentos + 1);
+            if (base != inicio) {
+                VerificarQueOsNumerosCabem(base, n.lancamentos);
+                NumerarNoMotor(numeracao, base);
+            }
+            aguarde.Progresso(static_cast<int>(n.linhas), static_cast<int>(n.linhas));
+            NumeracaoSagres feita{n.linhas, n.lancamentos ? base + 1 : 0, n.lancamentos ? base + n.lancamentos : 0, gerador, entidades, {}};
             feita.impressao = ImpressaoDaNumeracao(t, ADataIni, ADataFim, AFiltroEmpresa, entidades);
             RestaurarTravas(t, travas);
             return feita;

@@ -15,9 +15,6 @@ namespace tcero {
 class FbConexao;
 class FbTransacao;
 
-/// Number of parameter sets of one execution of the update.
-inline constexpr int kLoteSequenciaSagres = 5000;
-
 /// What a renumbering gave: the rows it numbered and its first and last entry number (0 when it
 /// numbered nothing), the generator's value its reservation left, the entities it held, and the
 /// fingerprint of the rows as it left them (numbers included).
@@ -43,13 +40,19 @@ struct NumeracaoSagres {
 /// failure (or the process dying) leaves numbers and locks as they were. The locks of other
 /// entities are not touched. When another workstation holds the same rows the renumbering waits
 /// for it and starts again (the wait window shows "Aguardando outra estação terminar ..." and
-/// `aguardando` is called, which may throw to stop). Shows the wait window "Gerando Sequência TCE"
-/// with the rows written so far. Throws DatabaseError; EsperaEsgotada when another workstation held
+/// `aguardando` is called, which may throw to stop). The rows are numbered and written inside the
+/// engine, by one statement: no row crosses to the program. Shows the wait window "Gerando
+/// Sequência TCE", with the rows numbered once they are. Throws DatabaseError; EsperaEsgotada when another workstation held
 /// the rows past the configured wait; ConversionError when a lock date cannot be read back;
 /// TceroError, with nothing renumbered, when the numbers (the generator is BIGINT) would pass the
 /// largest that SEQ_SAGRES (INTEGER) holds.
 NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa,
                                       const std::function<void()>& aguardando = {});
+
+/// The period's journal rows that the renumbering numbers, with what orders them (estorno flag,
+/// class, type, date, event, key, location, sign and conta-corrente kind, in the positions 2 to 10
+/// of the select list, after SEQUENCIA), in that order when `ordenadas`.
+QString SqlLinhasDaNumeracao(const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa, bool ordenadas = true);
 
 /// Whether transaction t sees the period's rows that pass the filter as `feita` left them: the
 /// filter holds the same entities, and the rows' fingerprint (which rows, what decides their

@@ -1,4 +1,5 @@
-// Court entry numbers of the journal: the grouping rule, the generator, the batches, the entity
+// Court entry numbers of the journal: the grouping rule, the generator (and another run's
+// reservation meanwhile), the numbering in one statement, the entity
 // filter, and the daily-journal locks, which other connections never see lifted and which come
 // back with their exact dates after success and after a failing update.
 
@@ -42,6 +43,24 @@ TEST_F(SequenciaSagres, TresLinhasRecebem101101E102EOGeradorTermina103)
     ASSERT_EQ(gravador->aguardes.size(), 1u);
     EXPECT_EQ(gravador->aguardes[0]->rotulos, std::vector<QString>{u"Gerando Sequência TCE"_s});
     EXPECT_FALSE(gravador->aguardes[0]->aberta);
+}
+
+// Another run draws numbers while this one writes its rows (a trigger moves the generator, which
+// no transaction undoes, as another workstation's reservation would): the reservation then starts
+// after the other run's numbers, and the rows are numbered again from there.
+TEST_F(SequenciaSagres, OutraReservaDuranteANumeracaoNumeraDeNovoDepoisDela)
+{
+    DefinirGerador(100);
+    Lancar(1, QDate(2024, 3, 5), kBanco, qint64(1));
+    Lancar(2, QDate(2024, 3, 5), kBanco, qint64(1));
+    Lancar(3, QDate(2024, 3, 5), kBanco, qint64(2));
+    banco->Executar(u"CREATE TRIGGER T_OUTRA_RESERVA FOR CONDIA_TCE AFTER UPDATE AS DECLARE X BIGINT; "
+                    u"BEGIN IF (NEW.SEQUENCIA = 1 AND GEN_ID(GEN_CONPLA_SAGRES_ID, 0) < 1000) THEN "
+                    u"X = GEN_ID(GEN_CONPLA_SAGRES_ID, 1000); END"_s);
+    Renumerar();
+    EXPECT_EQ(Numeros(), (std::map<qint64, QString>{{1, u"1101"_s}, {2, u"1101"_s}, {3, u"1102"_s}}))
+        << "101 to 1100 are the other run's";
+    EXPECT_EQ(Gerador(), 1103);
 }
 
 TEST_F(SequenciaSagres, NovoNumeroQuandoTipoDataOuEventoMudam)
@@ -99,7 +118,7 @@ TEST_F(SequenciaSagres, PeriodoVazioNaoMudaLinhasEAvancaOGeradorEmUm)
     EXPECT_EQ(Gerador(), 101);
 }
 
-TEST_F(SequenciaSagres, DozeMilEUmaLinhasEmLotesDe5000_5000E2001)
+TEST_F(SequenciaSagres, DozeMilEUmaLinhasNumeradasNumaInstrucao)
 {
     std::vector<FbParametros> linhas;
     std::set<std::pair<qint64, qint64>> lancamentos;   // (day, event)
@@ -115,7 +134,7 @@ TEST_F(SequenciaSagres, DozeMilEUmaLinhasEmLotesDe5000_5000E2001)
     Renumerar();
 
     ASSERT_EQ(gravador->aguardes.size(), 1u);
-    EXPECT_EQ(gravador->aguardes[0]->progresso, (std::vector<std::pair<int, int>>{{5000, 12001}, {10000, 12001}, {12001, 12001}}));
+    EXPECT_EQ(gravador->aguardes[0]->progresso, (std::vector<std::pair<int, int>>{{12001, 12001}}));
     const auto resumo = banco->Consultar(u"SELECT COUNT(*), COUNT(SEQ_SAGRES), COUNT(DISTINCT SEQ_SAGRES), MIN(SEQ_SAGRES), MAX(SEQ_SAGRES) "
                                          u"FROM CONDIA_TCE"_s);
     EXPECT_EQ(resumo[0][0], u"12001"_s);
@@ -149,7 +168,7 @@ TEST_F(SequenciaSagres, TravasVoltamComSuasDatasEOutrosUsuariosNuncaAsVeemLevant
     gravador->aoProgredir = [&](int, int) { vistasDuranteARenumeracao.emplace_back(TravaDiario(1), TravaDiario(2)); };
     Renumerar();
 
-    ASSERT_EQ(vistasDuranteARenumeracao.size(), 2u);
+    ASSERT_EQ(vistasDuranteARenumeracao.size(), 1u) << "the numbers are written, the locks not yet back";
     for (const auto& [prefeitura, camara] : vistasDuranteARenumeracao) {
         EXPECT_EQ(prefeitura, u"29/02/2024"_s);
         EXPECT_EQ(camara, u"31/03/2024"_s);
@@ -175,7 +194,7 @@ TEST_F(SequenciaSagres, AtualizacaoQueFalhaNaoMudaNumerosNemTravas)
     EXPECT_EQ(Numeros(), antes) << "the first batch was not kept";
     EXPECT_EQ(TravaDiario(2), u"31/03/2024"_s);
     EXPECT_EQ(TravaDiario(1), QString());
-    EXPECT_GT(Gerador(), gerador) << "reserved numbers are not given out again";
+    EXPECT_EQ(Gerador(), gerador) << "the numbers are reserved once written";
     ASSERT_EQ(gravador->aguardes.size(), 1u);
     EXPECT_FALSE(gravador->aguardes[0]->aberta);
 }
