@@ -75,6 +75,37 @@ QString SqlLinhasDaNumeracao(const QString& ADataIni, const QString& ADataFim, c
         + (ordenadas ? u" ORDER BY 2,3,4,5,6,7,8,9,10"_s : QString());
 }
 
+/// The numbering inside the engine, one statement: the period's rows in the order of the
+/// numbering, each a new entry (1, 2, ...) when its type, date or event differ from the previous
+/// row's (LAG, a null equal only to a null), the entry a running count of those starts; then every
+/// row written `BASE` + its entry, in the order of its key: the journal is stored roughly in key
+/// order, so the updates walk its pages once instead of jumping across the month (in the entries'
+/// order they were three times slower at a large municipality's size). A number past SEQ_SAGRES
+/// (INTEGER) is not written: the statement still counts, and the caller refuses the renumbering.
+QString SqlNumeracaoNoMotor(const QString& linhas, bool baseDoGerador)
+{
+    const QString ordem = u"ORDER BY ESTORNO, CLASSE, TIPO, DATAE, EVENTO, CHAVE, CODLO_TCE, SINAL, ESPECIFIC"_s;
+    const QString inicio = u"CASE WHEN ROW_NUMBER() OVER (%1) > 1 "_s
+                           u"AND LAG(TIPO) OVER (%1) IS NOT DISTINCT FROM TIPO "_s
+                           u"AND LAG(DATAE) OVER (%1) IS NOT DISTINCT FROM DATAE "_s
+                           u"AND LAG(EVENTO) OVER (%1) IS NOT DISTINCT FROM EVENTO THEN 0 ELSE 1 END"_s.arg(ordem);
+    const QString comInicio = u"SELECT L.*, "_s + inicio + u" AS NOVO FROM ("_s + linhas + u") L"_s;
+    // The running count over rows of equal order keys (peers) includes them all: peers share type,
+    // date and event, so they are one entry whatever their order among themselves.
+    const QString numeradas = u"SELECT N.SEQUENCIA, SUM(N.NOVO) OVER ("_s + ordem + u") AS LANCAMENTO FROM ("_s + comInicio + u") N"_s;
+    const QString cabeca = baseDoGerador
+        ? u"EXECUTE BLOCK RETURNS (LINHAS BIGINT, LANCAMENTOS BIGINT) AS DECLARE BASE BIGINT; DECLARE S BIGINT; DECLARE N BIGINT; "_s
+          u"BEGIN BASE = GEN_ID(GEN_CONPLA_SAGRES_ID, 0); "_s
+        : u"EXECUTE BLOCK (BASE BIGINT = ?) RETURNS (LINHAS BIGINT, LANCAMENTOS BIGINT) AS DECLARE S BIGINT; DECLARE N BIGINT; BEGIN "_s;
+    return cabeca + u"LINHAS = 0; LANCAMENTOS = 0; "_s
+           u"FOR SELECT SEQUENCIA, LANCAMENTO FROM ("_s
+        + numeradas
+        + u") ORDER BY SEQUENCIA INTO :S, :N DO BEGIN "_s
+          u"LINHAS = LINHAS + 1; IF (N > LANCAMENTOS) THEN LANCAMENTOS = N; "_s
+          u"IF (BASE + N <= 2147483647) THEN UPDATE CONDIA_TCE A SET A.SEQ_SAGRES = :BASE + :N WHERE A.SEQUENCIA = :S; "_s
+          u"END SUSPEND; END"_s;
+}
+
 namespace {
 
 /// The largest number the column CONDIA_TCE.SEQ_SAGRES (INTEGER) holds.
@@ -117,36 +148,6 @@ ImpressaoDiario ImpressaoDaNumeracao(FbTransacao& t, const QString& ADataIni, co
     return LerImpressaoDiario(t, origem, {}, {u"SEQUENCIA"_s, u"UG"_s, u"ESTORNO"_s, u"BALCO"_s, u"IE"_s, u"DATAE"_s, u"EVENTO"_s, u"SEQ_SAGRES"_s});
 }
 
-/// The numbering inside the engine, one statement: the period's rows in the order of the
-/// numbering, each a new entry (1, 2, ...) when its type, date or event differ from the previous
-/// row's (LAG, a null equal only to a null), the entry a running count of those starts; then every
-/// row written `BASE` + its entry, in the order of its key: the journal is stored roughly in key
-/// order, so the updates walk its pages once instead of jumping across the month (in the entries'
-/// order they were three times slower at a large municipality's size). A number past SEQ_SAGRES
-/// (INTEGER) is not written: the statement still counts, and the caller refuses the renumbering.
-/// Returns the rows and the entries (LINHAS, LANCAMENTOS).
-QString SqlNumeracaoNoMotor(const QString& linhas)
-{
-    const QString ordem = u"ORDER BY ESTORNO, CLASSE, TIPO, DATAE, EVENTO, CHAVE, CODLO_TCE, SINAL, ESPECIFIC"_s;
-    const QString inicio = u"CASE WHEN ROW_NUMBER() OVER (%1) > 1 "_s
-                           u"AND LAG(TIPO) OVER (%1) IS NOT DISTINCT FROM TIPO "_s
-                           u"AND LAG(DATAE) OVER (%1) IS NOT DISTINCT FROM DATAE "_s
-                           u"AND LAG(EVENTO) OVER (%1) IS NOT DISTINCT FROM EVENTO THEN 0 ELSE 1 END"_s.arg(ordem);
-    const QString comInicio = u"SELECT L.*, "_s + inicio + u" AS NOVO FROM ("_s + linhas + u") L"_s;
-    // The running count over rows of equal order keys (peers) includes them all: peers share type,
-    // date and event, so they are one entry whatever their order among themselves.
-    const QString numeradas = u"SELECT N.SEQUENCIA, SUM(N.NOVO) OVER ("_s + ordem + u") AS LANCAMENTO FROM ("_s + comInicio + u") N"_s;
-    return u"EXECUTE BLOCK (BASE BIGINT = ?) RETURNS (LINHAS BIGINT, LANCAMENTOS BIGINT) AS "_s
-           u"DECLARE S BIGINT; DECLARE N BIGINT; "_s
-           u"BEGIN LINHAS = 0; LANCAMENTOS = 0; "_s
-           u"FOR SELECT SEQUENCIA, LANCAMENTO FROM ("_s
-        + numeradas
-        + u") ORDER BY SEQUENCIA INTO :S, :N DO BEGIN "_s
-          u"LINHAS = LINHAS + 1; IF (N > LANCAMENTOS) THEN LANCAMENTOS = N; "_s
-          u"IF (BASE + N <= 2147483647) THEN UPDATE CONDIA_TCE A SET A.SEQ_SAGRES = :BASE + :N WHERE A.SEQUENCIA = :S; "_s
-          u"END SUSPEND; END"_s;
-}
-
 /// What one execution of the numbering did.
 struct Numerado {
     qint64 linhas = 0;
@@ -184,7 +185,7 @@ NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni,
             // The rows are numbered from where the generator is; the numbers are then reserved with
             // one call, which leaves it one above the last. When another run drew numbers meanwhile,
             // the rows are numbered again from the reservation's start (both in this transaction).
-            FbComando numeracao = t.Preparar(SqlNumeracaoNoMotor(SqlLinhasDaNumeracao(ADataIni, ADataFim, AFiltroEmpresa, false)));
+            FbComando numeracao = t.Preparar(SqlNumeracaoNoMotor(SqlLinhasDaNumeracao(ADataIni, ADataFim, AFiltroEmpresa, false), false));
             const qint64 inicio = AvancarGerador(t, 0);
             const Numerado n = NumerarNoMotor(numeracao, inicio);
             VerificarQueOsNumerosCabem(inicio, n.lancamentos);

@@ -54,6 +54,14 @@ NumeracaoSagres AcertaSequenciaSAGRES(FbConexao& banco, const QString& ADataIni,
 /// of the select list, after SEQUENCIA), in that order when `ordenadas`.
 QString SqlLinhasDaNumeracao(const QString& ADataIni, const QString& ADataFim, const QString& AFiltroEmpresa, bool ordenadas = true);
 
+/// The numbering as one engine statement over `linhas` (SqlLinhasDaNumeracao, unordered): each
+/// row a new entry (1, 2, ...) when its type, date or event differ from the previous row's in the
+/// numbering's order, and every row written with BASE + its entry, in the order of its key. BASE
+/// is the statement's parameter, or with `baseDoGerador` the generator's value when it starts (a
+/// script's form, which reserves nothing). A number past SEQ_SAGRES (INTEGER) is not written. It
+/// returns one row: LINHAS (rows numbered) and LANCAMENTOS (the entries).
+QString SqlNumeracaoNoMotor(const QString& linhas, bool baseDoGerador);
+
 /// Whether transaction t sees the period's rows that pass the filter as `feita` left them: the
 /// filter holds the same entities, and the rows' fingerprint (which rows, what decides their
 /// numbers, and the numbers) is the one the renumbering took. A row posted, removed or edited
