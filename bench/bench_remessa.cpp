@@ -1,8 +1,12 @@
-// The whole monthly run over a scaled sample, beside three floors measured in the same run over
-// the very statements the run sends for its files:
+// The whole monthly run over a scaled sample, beside floors measured in the same run over the very
+// statements the run sends for its files:
 //   motor    the engine evaluates each statement without sending rows (SELECT COUNT(*) FROM (...));
 //   isql-fb  isql-fb executes the statements and prints every row to /dev/null;
-//   camada   our database layer fetches every row into rows of text (FbLinha), without formatting.
+//   camada   our database layer fetches every row into rows of text (FbLinha), without formatting;
+// and beside them the write floor of the run's preparations, through isql-fb and in-process through
+// our database layer: in one transaction, committed, the month's balances written again (per entity
+// the program's DELETE and an INSERT of every row the run stored) and the journal renumbered by the
+// run's one engine statement; the renumbering is also timed alone, against the run's.
 // The run itself is the headless command (`vorb-tcero gerar`) in a child process, so its time and
 // peak memory are its own. Before the timed runs, one run inside this program records the
 // statements of every file (the SQL log), the statements prepared per file, how long each
@@ -21,6 +25,7 @@
 #include "db/FbConexao.h"
 #include "db/TDM.h"
 #include "errors/apresentador.h"
+#include "files/accounting/sequencia_sagres.h"
 #include "files/arquivos.h"
 #include "generator/TdmGerador.h"
 
@@ -41,6 +46,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -51,6 +57,11 @@ namespace {
 
 const QString kUsuario = u"NVXVORB8"_s;
 const QString kSenha = u"tiwd"_s;
+
+// The month of the run (March 2024), as the headless command gives it: every entity, no filter.
+const QString kMes = u"03"_s;
+const QString kInicioDoMes = u"01.03.2024"_s;
+const QString kFimDoMes = u"31.03.2024"_s;
 
 /// Wall and CPU seconds (user + system, the embedded engine included) and peak resident memory.
 struct Medida {
@@ -175,10 +186,10 @@ Gravacao GravarExecucao(const QString& amostra)
         std::vector<ConexaoGerenciada*> conexoes{&modulos.dm().Conexao, &modulos.dm().ConexaoPCASP, &modulos.fd().FDCnx,
                                                  &modulos.fd().FDCnxPCasp};
         TdmGerador g(modulos.fd().FDCnx);
-        g.FiltroTela.Mes = u"03"_s;
+        g.FiltroTela.Mes = kMes;
         g.FiltroTela.Mexer = u"2024"_s;
-        g.FiltroTela.DtIni = u"01.03.2024"_s;
-        g.FiltroTela.DtFim = u"31.03.2024"_s;
+        g.FiltroTela.DtIni = kInicioDoMes;
+        g.FiltroTela.DtFim = kFimDoMes;
         g.FiltroTela.EdCaminho = amostra + u"/gravacao/"_s;
         QDir().mkpath(g.FiltroTela.EdCaminho);
         for (const DefinicaoArquivo& a : ArquivosDaRemessa())
@@ -345,31 +356,288 @@ Medida PisoSaldos(const QString& amostra)
     });
 }
 
-/// isql-fb floor: one session executes every statement, rows to /dev/null. The credentials go
-/// only into a private script file.
+QString Isql()
+{
+    return QFileInfo::exists(u"/usr/bin/isql-fb"_s) ? u"/usr/bin/isql-fb"_s : u"/usr/bin/isql"_s;
+}
+
+/// Writes an isql-fb script that connects to the sample, starts `transacao`, runs `corpo` and
+/// commits. The credentials go only into this file, readable by its owner alone.
+void EscreverRoteiro(const QString& roteiro, const QString& amostra, const QString& transacao,
+                     const std::function<void(QTextStream&)>& corpo)
+{
+    QFile f(roteiro);
+    f.open(QIODevice::WriteOnly);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QTextStream s(&f);
+    s << "SET NAMES WIN1252;\nCONNECT '" << ParametrosDoAno(amostra).local << "' USER '" << kUsuario << "' PASSWORD '" << kSenha
+      << "';\n" << transacao << "\n";
+    corpo(s);
+    s << "COMMIT;\n";
+}
+
+/// One isql-fb session over `roteiro`, its output (errors merged) in `saida`: once untimed, then
+/// the repetitions; the medians.
+Medida MedirIsql(const QString& roteiro, const QString& saida)
+{
+    const QStringList argumentos{Isql(), u"-q"_s, u"-b"_s, u"-m"_s, u"-i"_s, roteiro};
+    const QString pasta = QFileInfo(roteiro).absolutePath();
+    ExecutarFilho(argumentos, pasta, saida);
+    std::vector<Medida> medidas;
+    for (int i = 0; i < Repeticoes(); ++i)
+        medidas.push_back(ExecutarFilho(argumentos, pasta, saida));
+    return Mediana(medidas);
+}
+
+/// isql-fb floor: one session executes every statement, rows to /dev/null.
 Medida PisoIsql(const QString& amostra, const std::vector<Comando>& comandos)
 {
     QTemporaryDir pasta;
     const QString roteiro = pasta.filePath(u"comandos.sql"_s);
-    {
-        QFile f(roteiro);
-        f.open(QIODevice::WriteOnly);
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QTextStream s(&f);
-        s << "SET NAMES WIN1252;\nCONNECT '" << ParametrosDoAno(amostra).local << "' USER '" << kUsuario << "' PASSWORD '" << kSenha
-          << "';\nSET TRANSACTION READ ONLY;\n";
+    EscreverRoteiro(roteiro, amostra, u"SET TRANSACTION READ ONLY;"_s, [&](QTextStream& s) {
         for (const Comando& c : comandos)
             s << c.sql << ";\n";
-        s << "COMMIT;\n";
-    }
-    const QString isql = QFileInfo::exists(u"/usr/bin/isql-fb"_s) ? u"/usr/bin/isql-fb"_s : u"/usr/bin/isql"_s;
-    const QStringList argumentos{isql, u"-q"_s, u"-b"_s, u"-m"_s, u"-i"_s, roteiro};
+    });
     // A statement that fails shows on the error stream; the floor only counts when none does.
-    ExecutarFilho(argumentos, pasta.path(), u"/dev/null"_s);
-    std::vector<Medida> medidas;
-    for (int i = 0; i < Repeticoes(); ++i)
-        medidas.push_back(ExecutarFilho(argumentos, pasta.path(), u"/dev/null"_s));
-    return Mediana(medidas);
+    return MedirIsql(roteiro, u"/dev/null"_s);
+}
+
+// --- write floor: the preparations' writes --------------------------------------------------
+
+/// The program's insert of a balance row, without its values.
+const QString kInsertSaldo = u"INSERT INTO CONPLA_TCE_MES (MES, UG, BALCO, ISF, SALDO_INICIAL, CREDI, DEBIT, SALDO_FINAL) "_s;
+
+/// The month's balance rows the run stored for one entity, as the program's insert takes them and
+/// as the literal values of a script.
+struct SaldosDaEntidade {
+    qint64 ug = 0;
+    std::vector<FbParametros> linhas;  // MES, UG, BALCO, ISF, SALDO_INICIAL, CREDI, DEBIT, SALDO_FINAL
+    QStringList literais;              // the same, each row's "VALUES" list
+};
+
+/// A text value as an SQL literal (quotes doubled).
+QString TextoLiteral(const FbLinha& l, int coluna)
+{
+    return l.nulo(coluna) ? u"NULL"_s : u'\'' + QString(l[coluna]).replace(u'\'', u"''"_s) + u'\'';
+}
+
+/// A value the engine gave as text in its own notation ("-12.3400"): the literal as it is.
+QString NumeroLiteral(const FbLinha& l, int coluna)
+{
+    return l.nulo(coluna) ? u"NULL"_s : l[coluna];
+}
+
+/// The values as the program binds them: text, and money (Moeda).
+FbValor ParametroTexto(const FbLinha& l, int coluna)
+{
+    return l.nulo(coluna) ? FbValor() : FbValor(l[coluna]);
+}
+
+FbValor ParametroMoeda(const FbLinha& l, int coluna)
+{
+    return l.nulo(coluna) ? FbValor() : FbValor(Moeda::DeTexto(l[coluna]));
+}
+
+/// An entity's daily-journal lock, which the renumbering lifts for its updates and puts back.
+struct TravaDoDiario {
+    qint64 empresa = 0;
+    QString data;  // "yyyy-mm-dd", the engine's literal
+};
+
+/// What the run's preparations write: for every entity, in the order the run computes them
+/// (TABEMPRESA by code, even one without rows: the DELETE still runs), the month's rows of
+/// CONPLA_TCE_MES the balances stored; and the daily-journal locks the renumbering lifts.
+struct Escritas {
+    std::vector<SaldosDaEntidade> saldos;
+    std::vector<TravaDoDiario> travas;
+};
+
+std::vector<SaldosDaEntidade> LerSaldosGravados(FbTransacao& t)
+{
+    std::vector<SaldosDaEntidade> entidades;
+    std::map<qint64, std::size_t> posicao;
+    for (const FbLinha& l : t.Consultar(u"SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA"_s)) {
+        posicao[l[0].toLongLong()] = entidades.size();
+        entidades.push_back({l[0].toLongLong(), {}, {}});
+    }
+    const QString sql = u"SELECT UG, BALCO, ISF, SALDO_INICIAL, CREDI, DEBIT, SALDO_FINAL, CAST(SALDO_INICIAL AS VARCHAR(24)), "_s
+                        u"CAST(CREDI AS VARCHAR(24)), CAST(DEBIT AS VARCHAR(24)), CAST(SALDO_FINAL AS VARCHAR(24)) "_s
+                        u"FROM CONPLA_TCE_MES WHERE MES = ? ORDER BY UG, BALCO, ISF"_s;
+    const qint64 mes = kMes.toLongLong();
+    for (FbCursor cursor = t.Preparar(sql).Abrir({mes}); cursor.Proxima();) {
+        const FbLinha& l = cursor.Linha();
+        const auto it = posicao.find(l[0].toLongLong());
+        if (it == posicao.end())
+            continue;  // an entity the run does not compute
+        SaldosDaEntidade& e = entidades[it->second];
+        e.linhas.push_back({mes, e.ug, ParametroTexto(l, 1), ParametroTexto(l, 2), ParametroMoeda(l, 3), ParametroMoeda(l, 4),
+                            ParametroMoeda(l, 5), ParametroMoeda(l, 6)});
+        e.literais << QString::number(mes) + u", "_s + QString::number(e.ug) + u", "_s + TextoLiteral(l, 1) + u", "_s + TextoLiteral(l, 2)
+                          + u", "_s + NumeroLiteral(l, 7) + u", "_s + NumeroLiteral(l, 8) + u", "_s + NumeroLiteral(l, 9) + u", "_s
+                          + NumeroLiteral(l, 10);
+    }
+    return entidades;
+}
+
+std::vector<TravaDoDiario> LerTravasDoDiario(FbTransacao& t)
+{
+    std::vector<TravaDoDiario> travas;
+    for (const FbLinha& l : t.Consultar(u"SELECT EMPRESA, CAST(TRAVADIARIO AS VARCHAR(10)) FROM TABEMPRESA WHERE TRAVADIARIO IS NOT NULL "_s
+                                        u"ORDER BY EMPRESA"_s))
+        travas.push_back({l[0].toLongLong(), l[1]});
+    return travas;
+}
+
+/// Read after the recorded run (and the timed ones), which leave the month's balances and locks.
+Escritas LerEscritasDaExecucao(const QString& amostra)
+{
+    FbConexao banco(ParametrosDoAno(amostra));
+    FbTransacao t = banco.TransacaoDeLeitura();
+    Escritas escritas;
+    escritas.saldos = LerSaldosGravados(t);
+    escritas.travas = LerTravasDoDiario(t);
+    return escritas;
+}
+
+qint64 Linhas(const std::vector<SaldosDaEntidade>& entidades)
+{
+    qint64 n = 0;
+    for (const SaldosDaEntidade& e : entidades)
+        n += static_cast<qint64>(e.linhas.size());
+    return n;
+}
+
+/// The run's renumbering of the month for every entity, as one self-contained statement (the base
+/// read from the generator inside; nothing reserved).
+QString SqlDaRenumeracao()
+{
+    return SqlNumeracaoNoMotor(SqlLinhasDaNumeracao(kInicioDoMes, kFimDoMes, QString(), false), true);
+}
+
+/// A transaction as the program's preparations take it: a snapshot that waits for locks as long.
+const QString kTransacaoDeEscrita =
+    u"SET TRANSACTION READ WRITE WAIT ISOLATION LEVEL SNAPSHOT LOCK TIMEOUT %1;"_s.arg(kEsperaMaximaPadrao);
+
+/// What one renumbering reported: rows numbered and entries.
+struct Numeradas {
+    qint64 linhas = -1;
+    qint64 lancamentos = -1;
+};
+
+void EscreverSaldos(QTextStream& s, const std::vector<SaldosDaEntidade>& entidades)
+{
+    for (const SaldosDaEntidade& e : entidades) {
+        s << "DELETE FROM conpla_tce_mes where mes=" << kMes.toInt() << " and UG= " << e.ug << ";\n";
+        for (const QString& valores : e.literais)
+            s << kInsertSaldo << "VALUES (" << valores << ");\n";
+    }
+}
+
+/// The entities held as the program holds them for the renumbering.
+const QString kSegurarEntidades = u"SELECT EMPRESA, TRAVADIARIO FROM TABEMPRESA WHERE 1 = 1  ORDER BY EMPRESA WITH LOCK"_s;
+const QString kTirarTrava = u"UPDATE TABEMPRESA SET TRAVADIARIO = NULL WHERE EMPRESA = ?"_s;
+const QString kPorTrava = u"UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?"_s;
+
+/// The renumbering's writes as the program does them: the entities held, the daily-journal locks
+/// lifted (the journal's trigger refuses updates of locked rows), the one statement, the locks back.
+void EscreverRenumeracao(QTextStream& s, const std::vector<TravaDoDiario>& travas)
+{
+    s << kSegurarEntidades << ";\n";
+    for (const TravaDoDiario& trava : travas)
+        s << QString(kTirarTrava).replace(u"?"_s, QString::number(trava.empresa)) << ";\n";
+    // The block holds semicolons: isql-fb ends it at another terminator.
+    s << "SET TERM ^ ;\n" << SqlDaRenumeracao() << "^\nSET TERM ; ^\n";
+    for (const TravaDoDiario& trava : travas)
+        s << "UPDATE TABEMPRESA SET TRAVADIARIO = '" << trava.data << "' WHERE EMPRESA = " << trava.empresa << ";\n";
+}
+
+/// The row (LINHAS, LANCAMENTOS) the renumbering printed into an isql-fb output; exits the
+/// benchmark when there is none (a statement failed: the output shows why).
+Numeradas NumeradasNaSaida(const QString& saida)
+{
+    QFile f(saida);
+    f.open(QIODevice::ReadOnly);
+    const QString texto = QString::fromLocal8Bit(f.readAll());
+    static const QRegularExpression kLinha(uR"(^\s*(\d+)\s+(\d+)\s*$)"_s, QRegularExpression::MultilineOption);
+    const qsizetype cabecalho = texto.lastIndexOf(u"LANCAMENTOS"_s);
+    const auto m = kLinha.match(texto, std::max<qsizetype>(cabecalho, 0));
+    if (cabecalho < 0 || !m.hasMatch()) {
+        std::fprintf(stderr, "isql-fb nao concluiu a renumeracao (saida em %s)\n", qPrintable(saida));
+        std::exit(1);
+    }
+    return {m.captured(1).toLongLong(), m.captured(2).toLongLong()};
+}
+
+/// A write floor: the whole (balances and renumbering, committed), the renumbering alone (its locks
+/// and its statement), and what the renumbering reported.
+struct PisoEscrita {
+    Medida total, renumeracao;
+    Numeradas numeradas;
+};
+
+/// isql-fb floors of the writes, each one session and one transaction, committed: the balances'
+/// writes and the renumbering together, and the renumbering alone.
+PisoEscrita PisoEscritaIsql(const QString& amostra, const Escritas& escritas)
+{
+    QTemporaryDir pasta;
+    PisoEscrita piso;
+    const QString escrita = pasta.filePath(u"escrita.sql"_s), renumeracao = pasta.filePath(u"renumeracao.sql"_s);
+    EscreverRoteiro(escrita, amostra, kTransacaoDeEscrita, [&](QTextStream& s) {
+        EscreverSaldos(s, escritas.saldos);
+        EscreverRenumeracao(s, escritas.travas);
+    });
+    EscreverRoteiro(renumeracao, amostra, kTransacaoDeEscrita, [&](QTextStream& s) { EscreverRenumeracao(s, escritas.travas); });
+    piso.total = MedirIsql(escrita, pasta.filePath(u"escrita.txt"_s));
+    NumeradasNaSaida(pasta.filePath(u"escrita.txt"_s));
+    piso.renumeracao = MedirIsql(renumeracao, pasta.filePath(u"renumeracao.txt"_s));
+    piso.numeradas = NumeradasNaSaida(pasta.filePath(u"renumeracao.txt"_s));
+    return piso;
+}
+
+void RegravarSaldos(FbTransacao& t, const std::vector<SaldosDaEntidade>& entidades)
+{
+    FbComando apagar = t.Preparar(u"DELETE FROM conpla_tce_mes where mes=? and UG= ?"_s);
+    FbComando inserir = t.Preparar(kInsertSaldo + u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    for (const SaldosDaEntidade& e : entidades) {
+        apagar.Executar({kMes.toLongLong(), e.ug});
+        inserir.ExecutarLote(e.linhas);
+    }
+}
+
+/// The renumbering as EscreverRenumeracao writes it, through our database layer.
+Numeradas Renumerar(FbTransacao& t, const std::vector<TravaDoDiario>& travas)
+{
+    t.Consultar(kSegurarEntidades);
+    for (const TravaDoDiario& trava : travas)
+        t.Executar(kTirarTrava, {trava.empresa});
+    const std::optional<FbLinha> r = t.Preparar(SqlDaRenumeracao()).Executar();
+    if (!r) {
+        std::fprintf(stderr, "a renumeracao nao devolveu o seu resumo\n");
+        std::exit(1);
+    }
+    for (const TravaDoDiario& trava : travas)
+        t.Executar(kPorTrava, {QDate::fromString(trava.data, Qt::ISODate), trava.empresa});
+    return {(*r)[0].toLongLong(), (*r)[1].toLongLong()};
+}
+
+PisoEscrita PisoEscritaMotor(const QString& amostra, const Escritas& escritas)
+{
+    FbConexao banco(ParametrosDoAno(amostra));
+    PisoEscrita piso;
+    std::vector<Medida> renumeracoes;
+    piso.total = MedirNoProcesso([&] {
+        FbTransacao t = banco.Transacao(OpcoesTransacao{OpcoesTransacao::Isolamento::Instantaneo});
+        RegravarSaldos(t, escritas.saldos);
+        QElapsedTimer relogio;
+        relogio.start();
+        const double cpu = CpuPropria();
+        piso.numeradas = Renumerar(t, escritas.travas);
+        renumeracoes.push_back({static_cast<double>(relogio.nsecsElapsed()) / 1e9, CpuPropria() - cpu, 0});
+        t.Commit();
+    });
+    renumeracoes.erase(renumeracoes.begin());  // the untimed first run
+    piso.renumeracao = Mediana(renumeracoes);
+    return piso;
 }
 
 /// The headless command over the sample (its executable copied beside VORB.INI, as installed).
@@ -393,6 +661,9 @@ Medida Execucao(const QString& amostra, const QString& executavel)
 struct Resultado {
     QString amostra;
     Medida execucao, motor, isql, camada, saldos;
+    PisoEscrita escritaIsql, escritaMotor;
+    std::size_t entidades = 0;  // entities whose balances the write floors write again
+    qint64 saldosGravados = 0;  // the balance rows they insert
     double preparacao = 0;  // seconds of the recording run spent before the files' first statements
     Gravacao gravacao;
     std::map<QString, qint64> linhas;
@@ -409,9 +680,30 @@ void Imprimir(const Resultado& r)
     linha("piso motor (COUNT)", r.motor);
     linha("piso isql-fb", r.isql);
     linha("piso camada (FbLinha)", r.camada);
+    linha("piso escrita isql-fb", r.escritaIsql.total);
+    linha("piso escrita motor", r.escritaMotor.total);
     std::printf("razao execucao/motor    parede %.2f  CPU %.2f\n", r.execucao.parede / r.motor.parede, r.execucao.cpu / r.motor.cpu);
     std::printf("razao execucao/isql-fb  parede %.2f  CPU %.2f\n", r.execucao.parede / r.isql.parede, r.execucao.cpu / r.isql.cpu);
     std::printf("razao execucao/camada   parede %.2f  CPU %.2f\n", r.execucao.parede / r.camada.parede, r.execucao.cpu / r.camada.cpu);
+    const auto razaoComEscrita = [&r](const char* nome, const Medida& leitura, const Medida& escrita) {
+        std::printf("razao execucao/(%s leitura+escrita)  parede %.2f  CPU %.2f\n", nome,
+                    r.execucao.parede / (leitura.parede + escrita.parede), r.execucao.cpu / (leitura.cpu + escrita.cpu));
+    };
+    razaoComEscrita("motor", r.motor, r.escritaMotor.total);
+    razaoComEscrita("isql-fb", r.isql, r.escritaIsql.total);
+    std::printf("piso escrita: saldos de %zu entidades (DELETE e %lld INSERT), renumeracao de %lld linhas em %lld lancamentos "
+                "(isql-fb: %lld linhas, %lld lancamentos)\n",
+                r.entidades, static_cast<long long>(r.saldosGravados), static_cast<long long>(r.escritaMotor.numeradas.linhas),
+                static_cast<long long>(r.escritaMotor.numeradas.lancamentos), static_cast<long long>(r.escritaIsql.numeradas.linhas),
+                static_cast<long long>(r.escritaIsql.numeradas.lancamentos));
+    // The renumbering is the preparation of the accounting entries' file (its key, LancContabil).
+    const auto renumeracao = r.gravacao.preparacoes.find(u"LancContabil"_s);
+    if (renumeracao != r.gravacao.preparacoes.end()) {
+        const double isql = r.escritaIsql.renumeracao.parede, motor = r.escritaMotor.renumeracao.parede;
+        std::printf("piso da renumeracao (sozinha) isql-fb %.2f s, motor %.2f s; razao renumeracao/piso da renumeracao "
+                    "isql-fb %.2f, motor %.2f\n",
+                    isql, motor, renumeracao->second / isql, renumeracao->second / motor);
+    }
     std::printf("preparacao na execucao gravada: %.2f s parede", r.preparacao);
     for (const auto& [tipo, segundos] : r.gravacao.preparacoes)
         std::printf("; %s %.2f s", qPrintable(tipo), segundos);
@@ -454,6 +746,13 @@ int main(int argc, char* argv[])
         r.camada = PisoCamada(r.amostra, r.gravacao.comandos);
         r.isql = PisoIsql(r.amostra, r.gravacao.comandos);
         r.saldos = PisoSaldos(r.amostra);
+        // The writes last: they rewrite what the run left (the balances alike, the journal's
+        // numbers anew from the generator), after every read floor has read it.
+        const Escritas escritas = LerEscritasDaExecucao(r.amostra);
+        r.entidades = escritas.saldos.size();
+        r.saldosGravados = Linhas(escritas.saldos);
+        r.escritaIsql = PisoEscritaIsql(r.amostra, escritas);
+        r.escritaMotor = PisoEscritaMotor(r.amostra, escritas);
         Imprimir(r);
         resultados.push_back(std::move(r));
     }

@@ -75,32 +75,37 @@ QString SqlLinhasDaNumeracao(const QString& ADataIni, const QString& ADataFim, c
         + (ordenadas ? u" ORDER BY 2,3,4,5,6,7,8,9,10"_s : QString());
 }
 
-/// The numbering inside the engine, one statement: the period's rows in the order of the
-/// numbering, each a new entry (1, 2, ...) when its type, date or event differ from the previous
-/// row's (LAG, a null equal only to a null), the entry a running count of those starts; then every
-/// row written `BASE` + its entry, in the order of its key: the journal is stored roughly in key
-/// order, so the updates walk its pages once instead of jumping across the month (in the entries'
-/// order they were three times slower at a large municipality's size). A number past SEQ_SAGRES
-/// (INTEGER) is not written: the statement still counts, and the caller refuses the renumbering.
+/// The numbering inside the engine, one statement. Rows of equal estorno flag, class, type, date
+/// and event (a group) are next to each other in the numbering's order, which starts with them, so
+/// they are always one entry; a group starts a new entry when its type, date or event differ from
+/// the previous group's (LAG, a null equal only to a null). The groups, a few thousand in a month,
+/// are numbered with a running count; every row takes its group's number through one join on the
+/// group's key text, and is written `BASE` + its entry in the order of its own key: the journal is
+/// stored roughly in key order, so the updates walk its pages once (in the entries' order they
+/// were twice as slow at a large municipality's size, and counting the entries over all the rows
+/// with window functions took the engine longer than all the writes).
 QString SqlNumeracaoNoMotor(const QString& linhas, bool baseDoGerador)
 {
-    const QString ordem = u"ORDER BY ESTORNO, CLASSE, TIPO, DATAE, EVENTO, CHAVE, CODLO_TCE, SINAL, ESPECIFIC"_s;
+    // The group as text: a null class is "" (the classes are letters), a null event "N".
+    const QString chave = u"L.ESTORNO || '|' || COALESCE(L.CLASSE, '') || '|' || L.TIPO || '|' || L.DATAE || '|' || "_s
+                          u"COALESCE(CAST(L.EVENTO AS VARCHAR(12)), 'N')"_s;
+    const QString grupos = u"SELECT DISTINCT "_s + chave + u" AS GRUPO, L.ESTORNO, L.CLASSE, L.TIPO, L.DATAE, L.EVENTO FROM ("_s + linhas
+        + u") L"_s;
+    const QString ordem = u"ORDER BY ESTORNO, CLASSE, TIPO, DATAE, EVENTO"_s;
     const QString inicio = u"CASE WHEN ROW_NUMBER() OVER (%1) > 1 "_s
                            u"AND LAG(TIPO) OVER (%1) IS NOT DISTINCT FROM TIPO "_s
                            u"AND LAG(DATAE) OVER (%1) IS NOT DISTINCT FROM DATAE "_s
                            u"AND LAG(EVENTO) OVER (%1) IS NOT DISTINCT FROM EVENTO THEN 0 ELSE 1 END"_s.arg(ordem);
-    const QString comInicio = u"SELECT L.*, "_s + inicio + u" AS NOVO FROM ("_s + linhas + u") L"_s;
-    // The running count over rows of equal order keys (peers) includes them all: peers share type,
-    // date and event, so they are one entry whatever their order among themselves.
-    const QString numeradas = u"SELECT N.SEQUENCIA, SUM(N.NOVO) OVER ("_s + ordem + u") AS LANCAMENTO FROM ("_s + comInicio + u") N"_s;
+    const QString numerados = u"SELECT G.GRUPO, SUM(G.NOVO) OVER ("_s + ordem + u") AS LANCAMENTO FROM (SELECT X.*, "_s + inicio
+        + u" AS NOVO FROM ("_s + grupos + u") X) G"_s;
+    const QString porLinha = u"SELECT L.SEQUENCIA, N.LANCAMENTO FROM ("_s + linhas + u") L JOIN ("_s + numerados + u") N ON N.GRUPO = "_s
+        + chave + u" ORDER BY L.SEQUENCIA"_s;
     const QString cabeca = baseDoGerador
         ? u"EXECUTE BLOCK RETURNS (LINHAS BIGINT, LANCAMENTOS BIGINT) AS DECLARE BASE BIGINT; DECLARE S BIGINT; DECLARE N BIGINT; "_s
           u"BEGIN BASE = GEN_ID(GEN_CONPLA_SAGRES_ID, 0); "_s
         : u"EXECUTE BLOCK (BASE BIGINT = ?) RETURNS (LINHAS BIGINT, LANCAMENTOS BIGINT) AS DECLARE S BIGINT; DECLARE N BIGINT; BEGIN "_s;
-    return cabeca + u"LINHAS = 0; LANCAMENTOS = 0; "_s
-           u"FOR SELECT SEQUENCIA, LANCAMENTO FROM ("_s
-        + numeradas
-        + u") ORDER BY SEQUENCIA INTO :S, :N DO BEGIN "_s
+    return cabeca + u"LINHAS = 0; LANCAMENTOS = 0; FOR "_s + porLinha
+        + u" INTO :S, :N DO BEGIN "_s
           u"LINHAS = LINHAS + 1; IF (N > LANCAMENTOS) THEN LANCAMENTOS = N; "_s
           u"IF (BASE + N <= 2147483647) THEN UPDATE CONDIA_TCE A SET A.SEQ_SAGRES = :BASE + :N WHERE A.SEQUENCIA = :S; "_s
           u"END SUSPEND; END"_s;
