@@ -1,7 +1,7 @@
 #include "app/TFrmPrincipal.h"
 
 #include "config/ambiente.h"
-#include "entities/TFrmEntidades.h"
+#include "ui/entities/TFrmEntidades.h"
 #include "format/mensagens.h"
 #include "ui/common/TDMImg.h"
 #include "ui/common/componentes.h"

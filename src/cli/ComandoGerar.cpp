@@ -9,7 +9,7 @@
 #include "db/TCadCli.h"
 #include "db/TDM.h"
 #include "errors/TceroError.h"
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 #include "files/arquivos.h"
 #include "format/datas.h"
 #include "format/ret.h"

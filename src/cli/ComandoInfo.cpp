@@ -8,7 +8,7 @@
 #include "config/traducoes.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 
 namespace tcero {
 

@@ -3,7 +3,7 @@
 #include "db/FbConexao.h"
 #include "db/codigo_tce.h"
 #include "errors/TceroError.h"
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 
 #include <QDir>
 #include <QFileInfo>

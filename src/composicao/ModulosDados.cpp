@@ -12,7 +12,7 @@
 #include "db/LeitorSuporteErroBanco.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 
 namespace tcero {
 

@@ -2,7 +2,7 @@
 // What the update-error translation reads from the database, through a second connection of its
 // own opened for each reading (as the test connection: CHAR kept) and closed right after.
 
-#include "errors/traducao/Tratar_Erro.h"
+#include "traducao/Tratar_Erro.h"
 
 namespace tcero {
 

@@ -10,7 +10,7 @@
 #include "config/TIniFile.h"
 #include "db/ConexaoGerenciada.h"
 #include "db/FbConexao.h"
-#include "entities/entidades_tce.h"
+#include "ui/entities/entidades_tce.h"
 #include "support/AmostraTeste.h"
 #include "support/ApresentadorGravador.h"
 #include "support/ArquivoXmlTeste.h"

@@ -9,8 +9,8 @@
 #include "db/TCadCli.h"
 #include "db/TDM.h"
 #include "errors/TceroError.h"
-#include "errors/traducao/AppException.h"
-#include "errors/traducao/Tratar_Erro.h"
+#include "traducao/AppException.h"
+#include "traducao/Tratar_Erro.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"
 

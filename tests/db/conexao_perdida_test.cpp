@@ -6,7 +6,7 @@
 
 #include "cli/ComandoGerar.h"
 #include "db/TDM.h"
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"
 #include "support/ServidorPrivado.h"

@@ -9,7 +9,7 @@
 #include "cli/ComandoGerar.h"
 #include "config/TIniFile.h"
 #include "db/concorrencia.h"
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 #include "support/BaseDeTeste.h"
 #include "support/ProxyTcp.h"
 #include "support/ArquivoXmlTeste.h"

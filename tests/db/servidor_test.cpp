@@ -3,7 +3,7 @@
 #include "config/TIniFile.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"
 

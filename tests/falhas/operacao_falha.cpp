@@ -16,7 +16,7 @@
 #include "composicao/ModulosDados.h"
 #include "db/TCadCli.h"
 #include "db/TDM.h"
-#include "entities/entidades_tce.h"
+#include "ui/entities/entidades_tce.h"
 #include "files/accounting/conc_bancaria.h"
 #include "files/accounting/sequencia_sagres.h"
 #include "format/datas.h"

@@ -4,7 +4,7 @@
 // outside the list, a court code with letters refused; "Entidades" of the main window opens it.
 
 #include "app/TFrmPrincipal.h"
-#include "entities/TFrmEntidades.h"
+#include "ui/entities/TFrmEntidades.h"
 #include "ui/JanelaDeTeste.h"
 #include "ui/common/componentes.h"
 

@@ -12,7 +12,7 @@
 #include "generator/remessas_anteriores.h"
 #include "cli/ComandoComparar.h"
 #include "db/FbConexao.h"
-#include "entities/TfrmOpenDiretorio.h"
+#include "ui/entities/TfrmOpenDiretorio.h"
 #include "report/RenderizadorRelatorioErros.h"
 #include "support/BaseDeTeste.h"
 #include "verification/comparacao.h"

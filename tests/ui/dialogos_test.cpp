@@ -5,10 +5,10 @@
 #include "config/ambiente.h"
 #include "config/caminhos.h"
 #include "config/TIniFile.h"
-#include "entities/TFrmPesquisaEmpresa.h"
-#include "entities/TfrmOpenDiretorio.h"
-#include "entities/pesquisa_empresa.h"
-#include "entities/regras_diretorio.h"
+#include "ui/entities/TFrmPesquisaEmpresa.h"
+#include "ui/entities/TfrmOpenDiretorio.h"
+#include "ui/entities/pesquisa_empresa.h"
+#include "ui/entities/regras_diretorio.h"
 #include "ui/JanelaDeTeste.h"
 
 #include <QCheckBox>

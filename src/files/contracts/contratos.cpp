@@ -1,7 +1,7 @@
 #include "files/contracts/contratos.h"
 
 #include "db/FbConexao.h"
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 #include "files/registro.h"
 #include "format/datas.h"
 #include "format/ret.h"

@@ -1,9 +1,9 @@
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 
 #include "config/ambiente.h"
 #include "errors/DatabaseError.h"
 #include "errors/TceroError.h"
-#include "errors/traducao/causa_conexao.h"
+#include "traducao/causa_conexao.h"
 
 #include <QFile>
 

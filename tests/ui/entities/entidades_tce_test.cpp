@@ -4,7 +4,7 @@
 // refuses changes to a locked entity.
 
 #include "db/ConexaoGerenciada.h"
-#include "entities/entidades_tce.h"
+#include "ui/entities/entidades_tce.h"
 #include "errors/TceroError.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"

@@ -1,8 +1,8 @@
-#include "errors/traducao/Tratar_Erro.h"
+#include "traducao/Tratar_Erro.h"
 
 #include "config/ambiente.h"
 #include "errors/apresentador.h"
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "entities/regras_diretorio.h"
+#include "ui/entities/regras_diretorio.h"
 
 #include <QDir>
 #include <QFileInfo>

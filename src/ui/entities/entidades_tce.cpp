@@ -1,11 +1,11 @@
-#include "entities/entidades_tce.h"
+#include "ui/entities/entidades_tce.h"
 
 #include "db/ConexaoGerenciada.h"
 #include "db/concorrencia.h"
 #include "errors/DatabaseError.h"
 #include "errors/TceroError.h"
 #include "errors/aguarde.h"
-#include "errors/traducao/Tratar_Erro.h"
+#include "traducao/Tratar_Erro.h"
 #include "format/datas.h"
 #include "format/mensagens.h"
 

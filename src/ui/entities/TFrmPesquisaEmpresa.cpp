@@ -1,8 +1,8 @@
-#include "entities/TFrmPesquisaEmpresa.h"
+#include "ui/entities/TFrmPesquisaEmpresa.h"
 
 #include "db/TDM.h"
-#include "entities/pesquisa_empresa.h"
-#include "errors/traducao/AppException.h"
+#include "ui/entities/pesquisa_empresa.h"
+#include "traducao/AppException.h"
 #include "ui/common/componentes.h"
 
 #include <QAbstractTableModel>

@@ -1,4 +1,4 @@
-#include "errors/traducao/causa_conexao.h"
+#include "traducao/causa_conexao.h"
 
 #include "config/GravacaoAtomica.h"
 #include "errors/DatabaseError.h"

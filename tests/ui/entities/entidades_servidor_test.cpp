@@ -8,7 +8,7 @@
 // a row that the test keeps locked in a transaction of its own.
 
 #include "composicao/ModulosDados.h"
-#include "entities/TFrmEntidades.h"
+#include "ui/entities/TFrmEntidades.h"
 #include "support/ApresentadorGravador.h"
 #include "support/BaseDeTeste.h"
 #include "support/ServidorPrivado.h"

@@ -1,4 +1,4 @@
-#include "entities/pesquisa_empresa.h"
+#include "ui/entities/pesquisa_empresa.h"
 
 #include "config/TIniFile.h"
 #include "config/caminhos.h"

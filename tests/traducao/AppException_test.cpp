@@ -1,4 +1,4 @@
-#include "errors/traducao/AppException.h"
+#include "traducao/AppException.h"
 
 #include "errors/DatabaseError.h"
 #include "errors/TceroError.h"

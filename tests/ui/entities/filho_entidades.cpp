@@ -5,7 +5,7 @@
 // to standard error.
 
 #include "composicao/ModulosDados.h"
-#include "entities/TFrmEntidades.h"
+#include "ui/entities/TFrmEntidades.h"
 #include "support/Filho.h"
 
 #include <QApplication>

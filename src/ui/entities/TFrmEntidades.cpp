@@ -1,8 +1,8 @@
-#include "entities/TFrmEntidades.h"
+#include "ui/entities/TFrmEntidades.h"
 
 #include "db/TDM.h"
-#include "entities/entidades_tce.h"
-#include "errors/traducao/AppException.h"
+#include "ui/entities/entidades_tce.h"
+#include "traducao/AppException.h"
 #include "ui/common/componentes.h"
 
 #include <QAbstractTableModel>

@@ -1,4 +1,4 @@
-#include "errors/traducao/Tratar_Erro.h"
+#include "traducao/Tratar_Erro.h"
 
 #include "config/ambiente.h"
 #include "support/ApresentadorGravador.h"

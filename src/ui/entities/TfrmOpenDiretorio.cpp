@@ -1,7 +1,7 @@
-#include "entities/TfrmOpenDiretorio.h"
+#include "ui/entities/TfrmOpenDiretorio.h"
 
 #include "config/ambiente.h"
-#include "entities/regras_diretorio.h"
+#include "ui/entities/regras_diretorio.h"
 #include "format/mensagens.h"
 
 #include <QDir>
