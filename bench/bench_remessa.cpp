@@ -103,7 +103,8 @@ int Repeticoes()
 
 /// Runs a program with its standard output (and input) redirected, in folder `pasta`; its
 /// resources come from wait4, so they are the child's alone. Exits the benchmark when it fails.
-Medida ExecutarFilho(const QStringList& argumentos, const QString& pasta, const QString& saida, const QString& entrada = {})
+Medida ExecutarFilho(const QStringList& argumentos, const QString& pasta, const QString& saida, const QString& entrada = {},
+                     int maiorCodigo = 1)
 {
     std::vector<QByteArray> bytes;
     for (const QString& a : argumentos)
@@ -136,8 +137,9 @@ Medida ExecutarFilho(const QStringList& argumentos, const QString& pasta, const 
         std::exit(1);
     }
     const double parede = static_cast<double>(relogio.nsecsElapsed()) / 1e9;
-    // The run ends with 1 when the sample's data has problems (logged), as the sample has.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    // The run ends with 1 when the sample's data has problems (logged), as the sample has; isql-fb
+    // with -b ends with 1 at the first statement that fails.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > maiorCodigo) {
         std::fprintf(stderr, "%s terminou com %d (saída em %s)\n", qPrintable(argumentos.front()), status, qPrintable(saida));
         std::exit(1);
     }
@@ -377,15 +379,15 @@ void EscreverRoteiro(const QString& roteiro, const QString& amostra, const QStri
 }
 
 /// One isql-fb session over `roteiro`, its output (errors merged) in `saida`: once untimed, then
-/// the repetitions; the medians.
+/// the repetitions; the medians. A statement that fails stops the session (-b) and the benchmark.
 Medida MedirIsql(const QString& roteiro, const QString& saida)
 {
     const QStringList argumentos{Isql(), u"-q"_s, u"-b"_s, u"-m"_s, u"-i"_s, roteiro};
     const QString pasta = QFileInfo(roteiro).absolutePath();
-    ExecutarFilho(argumentos, pasta, saida);
+    ExecutarFilho(argumentos, pasta, saida, {}, 0);
     std::vector<Medida> medidas;
     for (int i = 0; i < Repeticoes(); ++i)
-        medidas.push_back(ExecutarFilho(argumentos, pasta, saida));
+        medidas.push_back(ExecutarFilho(argumentos, pasta, saida, {}, 0));
     return Mediana(medidas);
 }
 
@@ -398,7 +400,6 @@ Medida PisoIsql(const QString& amostra, const std::vector<Comando>& comandos)
         for (const Comando& c : comandos)
             s << c.sql << ";\n";
     });
-    // A statement that fails shows on the error stream; the floor only counts when none does.
     return MedirIsql(roteiro, u"/dev/null"_s);
 }
 
