@@ -8,6 +8,8 @@
 #   3. the folder dialog: Enter chooses the folder (no "Nova Pasta" box), Esc in the "Nova Pasta" box
 #      creates nothing; a folder typed without its final "/" gets every file inside it, and March
 #      asked into that April folder is written only after a question ("Não" leaves April's files);
+#      April again there keeps the earlier set in anteriores/, and Alt+O compares with it in the
+#      print preview;
 #   4. March of a larger sample, Alt+C once the first file is written: "Geração Interrompida", and
 #      the folder holds only what was written before the stop;
 #   5. "Configurações > Entidades": a court code typed into the grid is stored in TABEMPRESA;
@@ -115,6 +117,25 @@ grep -q '<MesAnoMovimento>2024-04-30</MesAnoMovimento>' "$manual/Empenhos.xml" |
 [[ ! -e "$manual/anteriores" ]] || falha "\"Não\" guardou a remessa de abril em anteriores/"
 teclas alt+m Down
 echo "pasta digitada sem barra: os arquivos dentro dela; março recusado na pasta de abril"
+
+# 3c. April again into that folder: the set sent before goes to anteriores/; Alt+O compares the new
+#     files with it ("Sim") in the print preview, which Esc closes.
+touch "$work/marca"
+sleep 1.1
+teclas alt+g
+esperar_janela '^(Aviso|Concluído\.)$' 180
+conferir_abril "$manual"
+conjuntos=$(find "$manual/anteriores" -mindepth 1 -maxdepth 1 -type d 2> /dev/null | wc -l)
+((conjuntos == 1)) || falha "abril gerado de novo: $conjuntos conjunto(s) em $manual/anteriores (esperado 1)"
+teclas alt+o
+esperar_janela '^Comparar$'
+teclas alt+s
+esperar_janela '^RELATÓRIO DE COMPARAÇÃO DE REMESSAS$' 60
+geometria_cabe "a visualização da comparação"
+capturar comparacao-1024x768.png
+teclas Escape
+esperar_janela '^VORB 8\.0'
+echo "abril gerado de novo: a remessa anterior guardada e comparada pela visualização"
 
 # 4. March of the larger sample in the automatic folder, cancelled once its first file is written.
 teclas alt+p alt+m Up
