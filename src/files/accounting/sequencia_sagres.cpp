@@ -8,7 +8,6 @@
 #include "errors/aguarde.h"
 #include "files/accounting/conta_corrente_tag.h"
 
-#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -20,6 +19,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kTravaDiario = u"TDO"_s;
+
+/// The largest number the column CONDIA_TCE.SEQ_SAGRES (INTEGER) holds.
+constexpr qint64 kMaiorSeqSagres = std::numeric_limits<qint32>::max();
 
 /// An entity whose daily-journal lock was lifted, and the date to put back.
 struct TravaLevantada {
@@ -107,14 +109,13 @@ QString SqlNumeracaoNoMotor(const QString& linhas, bool baseDoGerador)
     return cabeca + u"LINHAS = 0; LANCAMENTOS = 0; FOR "_s + porLinha
         + u" INTO :S, :N DO BEGIN "_s
           u"LINHAS = LINHAS + 1; IF (N > LANCAMENTOS) THEN LANCAMENTOS = N; "_s
-          u"IF (BASE + N <= 2147483647) THEN UPDATE CONDIA_TCE A SET A.SEQ_SAGRES = :BASE + :N WHERE A.SEQUENCIA = :S; "_s
+          u"IF (BASE + N <= "_s
+        + QString::number(kMaiorSeqSagres)
+        + u") THEN UPDATE CONDIA_TCE A SET A.SEQ_SAGRES = :BASE + :N WHERE A.SEQUENCIA = :S; "_s
           u"END SUSPEND; END"_s;
 }
 
 namespace {
-
-/// The largest number the column CONDIA_TCE.SEQ_SAGRES (INTEGER) holds.
-constexpr qint64 kMaiorSeqSagres = std::numeric_limits<qint32>::max();
 
 /// The generator (BIGINT, read as such) after adding `avanco` to it.
 qint64 AvancarGerador(FbTransacao& t, qint64 avanco)
